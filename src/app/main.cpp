@@ -1,0 +1,102 @@
+// Start-up and shutdown of the program, with or without its window.
+
+#include "core/KVCommandLine.h"
+#include "core/KVCoreCommands.h"
+#include "core/KVInstanceGuard.h"
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+#include "core/Progini.h"
+#include "core/fSplash.h"
+#include "core/fmain.h"
+#include "core/widgets/KVWidgetPrompts.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+
+const QString kApplicationTitle = QStringLiteral("Deredozidivozidivevirev GS NI");
+
+// Removes the temporary folder at program end, whatever path the run took.
+struct TempFolderCleanup
+{
+    const TKVProg &prog;
+    ~TempFolderCleanup() { DeleteFolderSilent(prog.TempFolder); }
+};
+
+int runCommandLine(int argc, char *argv[], const TKVStartOptions &options)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    app.setApplicationName(kApplicationTitle);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    TKVProg prog(QCoreApplication::applicationFilePath());
+    TempFolderCleanup cleanup{prog};
+    if (!options.usageError.isEmpty() || options.help || options.version)
+        return RunCommandLine(options, prog, out, err);
+    prog.DataFolderOverride = options.dataFolder;
+    if (!prog.CheckProgramPassword())
+        return ExitFailure;
+    ReadSettings(prog);
+    return RunCommandLine(options, prog, out, err);
+}
+
+int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStringList &arguments)
+{
+    QApplication app(argc, argv);
+    InstallPrompts(std::make_unique<TKVWidgetPrompts>());
+    TKVProg prog(QCoreApplication::applicationFilePath());
+    TempFolderCleanup cleanup{prog};
+    prog.DataFolderOverride = options.dataFolder;
+    if (!prog.CheckProgramPassword())
+        return ExitFailure;
+    if (prog.CheckUpdateRun(arguments))
+        return ExitSuccess;
+
+    app.setApplicationName(kApplicationTitle);
+    auto splash = std::make_unique<TfrmSplash>(kApplicationTitle);
+    splash->show();
+    app.processEvents();
+
+    TKVInstanceGuard guard(kApplicationTitle);
+    if (!guard.Acquire())
+        return ExitSuccess; // the running instance came to the front
+
+    ReadSettings(prog);
+    LocateSpellFolder(prog);
+    TfrmMain main(prog);
+    QObject::connect(&guard, &TKVInstanceGuard::activationRequested, &main, [&main] {
+        if (main.isMinimized())
+            main.showNormal();
+        main.raise();
+        main.activateWindow();
+    });
+    if (!prog.CheckProgramPassword())
+        return ExitFailure;
+    main.show();
+    splash.reset();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    RegisterCoreCommands();
+
+    // The run after an installation passes "UPDATE" and always opens the window path.
+    const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));
+    const TKVStartOptions options = updateRun ? TKVStartOptions{} : ParseStartOptions(arguments);
+    if (options.WantsWindow())
+        return runWindow(argc, argv, options, arguments);
+    return runCommandLine(argc, argv, options);
+}

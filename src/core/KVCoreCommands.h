@@ -1,0 +1,3 @@
+#pragma once
+// Command-line commands of the program core.
+void RegisterCoreCommands();

@@ -1,0 +1,24 @@
+#pragma once
+// Path and folder helpers. Every folder handed out by this program ends with the
+// separator; internally the separator is always "/" (Qt maps it on Windows).
+
+#include <QString>
+#include <QStringList>
+
+enum class TKVSpecialFolder { AppData, Documents, Desktop, Temp };
+
+QString IncludeBackslash(const QString &path);
+QString JoinPath(const QString &folder, const QString &name);
+QString ParentFolder(const QString &folder);
+QString SpecialFolder(TKVSpecialFolder id);
+bool ForceFolder(const QString &path);
+QString RealFileName(const QString &path);
+bool DeleteToRecycleBin(const QString &path);
+void DeleteFolderSilent(const QString &path);
+bool ClearReadOnly(const QString &file);
+bool ClearReadOnlyTree(const QString &folder);
+void FindFiles(const QString &folder, const QString &mask, QStringList &list, bool relative);
+bool ExtractDataResource(const QString &name, const QString &file);
+bool CopyResourceFolder(const QString &resourceFolder, const QString &targetFolder);
+bool RunProgram(const QString &file, const QStringList &parameters = {});
+bool CheckWriteAccess(const QString &folder, bool warn);

@@ -1,0 +1,34 @@
+#include "core/KVPrompt.h"
+
+#include "core/KVConsolePrompts.h"
+
+#include <QRegularExpression>
+
+namespace {
+std::unique_ptr<TKVPrompts> &installed()
+{
+    static std::unique_ptr<TKVPrompts> prompts = std::make_unique<TKVConsolePrompts>();
+    return prompts;
+}
+} // namespace
+
+TKVPrompts &KVPrompt()
+{
+    return *installed();
+}
+
+std::unique_ptr<TKVPrompts> InstallPrompts(std::unique_ptr<TKVPrompts> prompts)
+{
+    std::unique_ptr<TKVPrompts> previous = std::move(installed());
+    installed() = std::move(prompts);
+    return previous;
+}
+
+QString PlainPromptText(const QString &markup)
+{
+    QString text = markup;
+    text.replace(QRegularExpression(QStringLiteral("<br\\s*/?>"), QRegularExpression::CaseInsensitiveOption),
+                 QStringLiteral("\n"));
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    return text;
+}

@@ -1,0 +1,426 @@
+#include "core/fmain.h"
+
+#include "core/KVDate.h"
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+#include "core/KVPrompt.h"
+#include "core/Progini.h"
+#include "core/widgets/KVProgramIcon.h"
+#include "core/widgets/KVStatusSymbols.h"
+#include "core/widgets/KVWindowPlacementUi.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QColor kHeaderRed(0xC0, 0x00, 0x00);
+const QColor kHeaderGrey(0x80, 0x80, 0x80);
+constexpr int kHintTimeMs = 7500;
+
+void setPanelColour(QWidget *panel, const QColor &colour)
+{
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::Window, colour);
+    panel->setPalette(palette);
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(TKVProg &prog, QWidget *parent)
+    : QMainWindow(parent)
+    , m_prog(prog)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(ProgramIcon());
+    setMinimumSize(620, 250);
+    resize(900, 600);
+    setWindowTitle(m_prog.ProductName);
+
+    createCommands();
+    createMenus();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(6, 0, 6, 0);
+    layout->setSpacing(0);
+    createHeader();
+    createToolBar();
+    tbDaten = new QTableView(central);
+    tbDaten->setObjectName(QStringLiteral("tbDaten"));
+    tbDaten->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbDaten->setSelectionMode(QAbstractItemView::SingleSelection);
+    tbDaten->setAlternatingRowColors(true);
+    tbDaten->verticalHeader()->hide();
+    tbDaten->verticalHeader()->setDefaultSectionSize(26);
+    tbDaten->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tbDaten, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { mnuListe->popup(tbDaten->viewport()->mapToGlobal(pos)); });
+    layout->addWidget(pnHeader);
+    layout->addWidget(pnToolBar);
+    layout->addWidget(tbDaten, 1);
+    setCentralWidget(central);
+    createStatusBar();
+
+    RestoreWindowPlacement(*this, m_prog);
+    UpdateDisplay();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+QAction *TfrmMain::command(const char *name, const QString &caption, Handler handler, const QString &hint)
+{
+    auto *action = new QAction(caption, this);
+    action->setObjectName(QString::fromLatin1(name));
+    if (!hint.isEmpty()) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    }
+    if (handler)
+        connect(action, &QAction::triggered, this, std::move(handler));
+    else
+        m_pending.append(action);
+    return action;
+}
+
+void TfrmMain::createCommands()
+{
+    // The caption is built from the word the data module uses for a database.
+    acSchuleAuswaehlen = command("acSchuleAuswaehlen", QStringLiteral("Schule") + QStringLiteral(" &auswählen..."));
+    acDatensicherung = command("acDatensicherung", QStringLiteral("Daten&sicherung..."), {},
+                               QStringLiteral("Sicherungsdatei der Datenbank erstellen"));
+    acDrucken = command("acDrucken", QStringLiteral("&Drucken..."), {}, QStringLiteral("Formular drucken"));
+    acBeenden = command("acBeenden", QStringLiteral("&Beenden"), [this] { close(); });
+
+    acSchuelerdaten = command("acSchuelerdaten", QStringLiteral("&Schülerdaten"), {}, QStringLiteral("Schülerdaten eingeben"));
+    acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), {}, QStringLiteral("Deredozidivozidivevirev eingeben"));
+    acZeugnisnoten = command("acZeugnisnoten", QStringLiteral("Zeugnisnoten"));
+    acZeugnisnoten->setShortcut(Qt::Key_F8);
+    acStatistik = command("acStatistik", QStringLiteral("Statistik"));
+    mnuIndexSchuelerNr = command("mnuIndexSchuelerNr", QStringLiteral("Schüler-Nr"));
+    mnuIndexName = command("mnuIndexName", QStringLiteral("Name"));
+    mnuIndexKlasse = command("mnuIndexKlasse", QStringLiteral("Klasse"));
+    mnuIndexGeschlecht = command("mnuIndexGeschlecht", QStringLiteral("Geschlecht"));
+    for (QAction *item : {mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht})
+        item->setCheckable(true);
+    acSuchen = command("acSuchen", QStringLiteral("Suchen"), {}, QStringLiteral("Schüler suchen"));
+    acSuchen->setShortcut(Qt::Key_F7);
+    acFilter = command("acFilter", QStringLiteral("Filter"), {}, QStringLiteral("Schüler auswählen"));
+    acNeuerSchueler = command("acNeuerSchueler", QStringLiteral("Neuen Schüler einfügen"));
+    acNeuerSchueler->setShortcut(Qt::Key_F4);
+
+    const QStringList imports{
+        QStringLiteral("Schülerdaten aus KVS Voverarerede..."),
+        QStringLiteral("Schülerdaten aus KVS Duzudizoruda 7"),
+        QStringLiteral("Schülerdaten aus KVS Duzudizoruda 6..."),
+        QStringLiteral("Schülerdaten aus KVS Duzudizoruda 5..."),
+        QStringLiteral("Schülerdaten aus KVS Duzudizoruda 4..."),
+        QStringLiteral("Schülerdaten aus KVS Duzudizoruda light..."),
+        QStringLiteral("Schülerdaten aus dBase-Datei (*.dbf) einlesen..."),
+        QStringLiteral("Schülerdaten aus XML-Datei (*.xml) einlesen..."),
+    };
+    for (const QString &caption : imports)
+        m_importActions.append(command("acImport", caption));
+    acSibank = command("acSibank", QStringLiteral("Schülerdaten aus Sibank einlesen..."));
+    acExportDbase = command("acExportDbase", QStringLiteral("Datenexport nach dBase-Datei (*.dbf)..."));
+    acExportXml = command("acExportXml", QStringLiteral("Datenexport in XML-Datei (*.xml)..."));
+    acDatenaustausch = command("acDatenaustausch", QStringLiteral("Datenaustausch"));
+    acTextbausteine = command("acTextbausteine", QStringLiteral("Textbausteinsammlung bearbeiten..."));
+    acKlassenweise = command("acKlassenweise", QStringLiteral("Schülerdaten klassenweise ändern..."));
+    acKonferenzdatum = command("acKonferenzdatum", QStringLiteral("Konferenzdatum ändern..."));
+    acSchuelerLoeschen = command("acSchuelerLoeschen", QStringLiteral("Schüler löschen..."));
+    acFormulareAnpassen = command("acFormulareAnpassen", QStringLiteral("Formulare anpassen..."));
+    acFormulareInstallieren = command("acFormulareInstallieren", QStringLiteral("Neue Formulare installieren..."));
+    acSchuldaten = command("acSchuldaten", QStringLiteral("&Schuldaten..."), {}, QStringLiteral("Schuldaten eingeben"));
+    acEinstellungen = command("acEinstellungen", QStringLiteral("Einstellungen..."));
+
+    acAnleitung = command("acAnleitung", QStringLiteral("Anleitung zum Programm"), [this] { showManual(); });
+    acHilfeInternet = command("acHilfeInternet", QStringLiteral("Hilfe und &Updates im Internet..."),
+                              [this] { m_prog.AskOpenWebsite(); });
+    acDesktopSymbol = command("acDesktopSymbol", QStringLiteral("Programmsymbol auf Desktop"),
+                              [this] { m_prog.CreateDesktopIcon(); });
+    acUpdates = command("acUpdates", QStringLiteral("Updates..."));
+    acInfo = command("acInfo", QStringLiteral("&Info..."), [this] { m_prog.ShowProgramInfo(); });
+
+    acMarkierung = command("acMarkierung", QStringLiteral("Markierung setzen/entfernen"), {},
+                           QStringLiteral("Eintrag markieren bzw. Markierung entfernen"));
+    acAlleMarkieren = command("acAlleMarkieren", QStringLiteral("alle Einträge markieren"));
+    acAlleMarkierungenEntfernen = command("acAlleMarkierungenEntfernen", QStringLiteral("alle Markierungen entfernen"));
+    acNurMarkierte = command("acNurMarkierte", QStringLiteral("nur markierte Einträge anzeigen"));
+    acFilterEntfernen = command("acFilterEntfernen", QStringLiteral("Datenfilter entfernen"));
+    acAktualisieren = command("acAktualisieren", QStringLiteral("Anzeige aktualisieren"), [this] { RefreshData(); });
+    addAction(acNeuerSchueler);
+}
+
+void TfrmMain::createMenus()
+{
+    mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    mnuDatei->addActions({acSchuleAuswaehlen, acDatensicherung});
+    mnuDatei->addSeparator();
+    mnuDatei->addAction(acDrucken);
+    mnuDatei->addSeparator();
+    mnuDatei->addAction(acBeenden);
+
+    mnuAnsicht = menuBar()->addMenu(QStringLiteral("Ansicht"));
+    mnuAnsicht->addActions({acSchuelerdaten, acEmpfehlung, acZeugnisnoten, acStatistik});
+    mnuAnsicht->addSeparator();
+    mnuSortierung = mnuAnsicht->addMenu(QStringLiteral("Schüler sortiert nach"));
+    mnuSortierung->addActions({mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht});
+    mnuAnsicht->addAction(acSuchen);
+
+    mnuExtras = menuBar()->addMenu(QStringLiteral("&Extras"));
+    mnuDatenaustausch = mnuExtras->addMenu(QStringLiteral("Datenaustausch"));
+    mnuDatenaustausch->addActions(m_importActions.mid(0, 6));
+    mnuDatenaustausch->addSeparator();
+    mnuDatenaustausch->addAction(acSibank);
+    mnuDatenaustausch->addActions(m_importActions.mid(6, 2));
+    mnuDatenaustausch->addSeparator();
+    mnuDatenaustausch->addActions({acExportDbase, acExportXml});
+    mnuDatenaustausch->addSeparator();
+    mnuDatenaustausch->addAction(acDatenaustausch);
+    mnuExtras->addSeparator();
+    mnuExtras->addAction(acTextbausteine);
+    mnuExtras->addSeparator();
+    mnuExtras->addActions({acKlassenweise, acKonferenzdatum, acSchuelerLoeschen});
+    mnuExtras->addSeparator();
+    mnuExtras->addActions({acFormulareAnpassen, acFormulareInstallieren});
+    mnuExtras->addSeparator();
+    mnuExtras->addActions({acSchuldaten, acEinstellungen});
+
+    mnuHilfe = menuBar()->addMenu(QStringLiteral("Hilfe"));
+    mnuHilfe->addActions({acAnleitung, acHilfeInternet, acDesktopSymbol, acUpdates});
+    mnuHilfe->addSeparator();
+    mnuHilfe->addAction(acInfo);
+
+    mnuListe = new QMenu(this);
+    mnuListe->addActions({acMarkierung, acAlleMarkieren, acAlleMarkierungenEntfernen});
+    mnuListe->addSeparator();
+    mnuListe->addActions({acNurMarkierte, acFilterEntfernen});
+    mnuListe->addSeparator();
+    mnuListe->addAction(acAktualisieren);
+}
+
+void TfrmMain::createHeader()
+{
+    pnHeader = new QWidget(this);
+    pnHeader->setObjectName(QStringLiteral("pnHeader"));
+    pnHeader->setAutoFillBackground(true);
+    pnHeader->setFixedHeight(40);
+    setPanelColour(pnHeader, kHeaderRed);
+
+    lbTitel = new QLabel(QStringLiteral("Deduvudedozidururovorirav OZ - Izeriduvuvidu"), pnHeader);
+    lbTitel->setStyleSheet(QStringLiteral("color: white; font-family: Arial; font-size: 16px; font-weight: bold;"));
+    lbSchuljahr = new QLabel(QStringLiteral("Schuljahr"), pnHeader);
+    lbSchuljahr->setStyleSheet(QStringLiteral("color: white; font-family: Arial; font-weight: bold;"));
+    cbSchuljahr = new QComboBox(pnHeader);
+    cbSchuljahr->setObjectName(QStringLiteral("cbSchuljahr"));
+    cbSchuljahr->setMaxVisibleItems(20);
+    cbSchuljahr->setToolTip(QStringLiteral("Schuljahr auswählen"));
+    cbSchuljahr->setToolTipDuration(kHintTimeMs);
+    QFont boxFont(QStringLiteral("Arial"));
+    boxFont.setBold(true);
+    cbSchuljahr->setFont(boxFont);
+    cbSchuljahr->setMinimumWidth(110);
+
+    auto *layout = new QHBoxLayout(pnHeader);
+    layout->setContentsMargins(10, 0, 5, 0);
+    layout->setSpacing(10);
+    layout->addWidget(lbTitel);
+    layout->addStretch(1);
+    layout->addWidget(lbSchuljahr);
+    layout->addWidget(cbSchuljahr);
+}
+
+QToolButton *TfrmMain::toolButton(const char *name, QAction *action, const QString &caption, const QString &hint)
+{
+    auto *button = new QToolButton(pnToolBar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setDefaultAction(action);
+    button->setText(caption);
+    if (!hint.isEmpty())
+        button->setToolTip(hint);
+    button->setToolTipDuration(kHintTimeMs);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setAutoRaise(true);
+    button->setMinimumWidth(64);
+    return button;
+}
+
+void TfrmMain::createToolBar()
+{
+    pnToolBar = new QWidget(this);
+    pnToolBar->setObjectName(QStringLiteral("pnToolBar"));
+    pnToolBar->setAutoFillBackground(true);
+    setPanelColour(pnToolBar, Qt::white);
+
+    const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
+    acSchuelerdaten->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    acDrucken->setIcon(icon(QStyle::SP_DialogSaveButton));
+    acStatistik->setIcon(icon(QStyle::SP_FileDialogInfoView));
+    acSuchen->setIcon(icon(QStyle::SP_FileDialogContentsView));
+    acTextbausteine->setIcon(icon(QStyle::SP_FileIcon));
+    acEmpfehlung->setIcon(icon(QStyle::SP_DialogApplyButton));
+    acDatenaustausch->setIcon(icon(QStyle::SP_BrowserReload));
+    acFilter->setIcon(icon(QStyle::SP_FileDialogListView));
+
+    auto *layout = new QHBoxLayout(pnToolBar);
+    layout->setContentsMargins(0, 2, 5, 2);
+    layout->setSpacing(2);
+    layout->addWidget(toolButton("btSchueler", acSchuelerdaten, QStringLiteral("&Schüler"),
+                                 QStringLiteral("Schülerdaten eingeben oder anzeigen")));
+    layout->addWidget(toolButton("btDrucken", acDrucken, QStringLiteral("&Drucken..."),
+                                 QStringLiteral("Listen und Formulare drucken")));
+    layout->addWidget(toolButton("btStatistik", acStatistik, QStringLiteral("Statistik"), {}));
+    auto *separator = new QFrame(pnToolBar);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(separator);
+    layout->addWidget(toolButton("btSuchen", acSuchen, QStringLiteral("Suchen"), QStringLiteral("Schüler suchen")));
+    btTextbausteine = toolButton("btTextbausteine", acTextbausteine, QStringLiteral("Textbst."),
+                                 QStringLiteral("Textbausteine eingeben und bearbeiten"));
+    layout->addWidget(btTextbausteine);
+    layout->addWidget(toolButton("btEmpfehlung", acEmpfehlung, QStringLiteral("Empfehlung"), {}));
+    btAustausch = toolButton("btAustausch", acDatenaustausch, QStringLiteral("Austausch"),
+                             QStringLiteral("Datenaustausch innerhalb der Schule\r\n\r\n\"Zeugnisdatei\" mit allen Schülern und Zeugnissen einer Klasse erzeugen,\r\nzur Mitnahme an andere Rechner."));
+    layout->addWidget(btAustausch);
+    layout->addStretch(1);
+    btFilter = toolButton("btFilter", acFilter, QStringLiteral("Filter"), QStringLiteral("Schüler auswählen"));
+    layout->addWidget(btFilter);
+}
+
+void TfrmMain::createStatusBar()
+{
+    static constexpr int widths[] = {80, 100, 40, 0};
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2) {
+            m_statusSymbols = new TKVStatusSymbols(statusBar());
+            statusBar()->addWidget(m_statusSymbols);
+            continue;
+        }
+        m_statusPanels[i] = new QLabel(statusBar());
+        m_statusPanels[i]->setObjectName(QStringLiteral("pnStatus%1").arg(i));
+        if (widths[i] > 0)
+            m_statusPanels[i]->setFixedWidth(widths[i]);
+        statusBar()->addWidget(m_statusPanels[i], widths[i] > 0 ? 0 : 1);
+    }
+}
+
+bool TfrmMain::schoolIsOpen() const
+{
+    // The school database and its pupil list come with the data module.
+    return false;
+}
+
+void TfrmMain::UpdateDisplay()
+{
+    const QDate today = QDate::currentDate();
+    m_statusPanels[0]->setText(QLatin1Char(' ') + FormatDateText(DateFromQDate(today), QStringLiteral("d.m.yyy")));
+    const bool open = schoolIsOpen();
+    if (!open) {
+        setWindowTitle(QStringLiteral("Vuvevererovadiruvurevadir - [Schule auswählen]"));
+        m_statusPanels[0]->clear();
+        m_statusPanels[1]->clear();
+        m_statusSymbols->setSymbols(false, false);
+        m_statusPanels[3]->setText(QStringLiteral(" Klicken Sie auf Datei>Schule auswählen..., um eine Schuldatenbank auszuwählen."));
+    }
+    applyCommandStates(open);
+    setPanelColour(pnHeader, kHeaderRed);
+    statusBar()->update();
+}
+
+void TfrmMain::applyCommandStates(bool open)
+{
+    if (m_prog.ReadOnly) {
+        for (QAction *action : {acMarkierung, acKlassenweise, acKonferenzdatum, acSchuelerLoeschen, acFormulareInstallieren})
+            action->setEnabled(false);
+        mnuDatenaustausch->setEnabled(false);
+    } else {
+        for (QAction *action : {acTextbausteine, acSchuelerdaten, acStatistik, acSuchen, acMarkierung, acDrucken,
+                                acSchuldaten, acEmpfehlung, acZeugnisnoten, acFilter})
+            action->setVisible(open);
+        mnuAnsicht->menuAction()->setVisible(open);
+        btAustausch->setVisible(open);
+        btTextbausteine->setVisible(open);
+        tbDaten->setVisible(open);
+        pnHeader->setVisible(open);
+        pnToolBar->setVisible(open);
+        for (QAction *action : {acMarkierung, acKlassenweise, acKonferenzdatum, acSchuelerLoeschen, acFormulareInstallieren})
+            action->setEnabled(open);
+        mnuDatenaustausch->setEnabled(open);
+        mnuExtras->setEnabled(open);
+    }
+    for (QAction *action : std::as_const(m_pending))
+        action->setEnabled(false);
+}
+
+void TfrmMain::RefreshData()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    UpdateDisplay();
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::DimHeader()
+{
+    setPanelColour(pnHeader, kHeaderGrey);
+    pnHeader->repaint();
+}
+
+void TfrmMain::showManual()
+{
+    const QString parent = ParentFolder(m_prog.ProgramFolder());
+    const QString manual = JoinPath(parent, QStringLiteral("Handbuch/Laufbahnempfehlung.pdf"));
+    TKVTaskDialog dialog;
+    dialog.title = m_prog.ProductName;
+    if (QFileInfo::exists(manual)) {
+        dialog.icon = TKVPromptIcon::Question;
+        dialog.instruction = QStringLiteral("Handbuch anzeigen?");
+        dialog.content = QStringLiteral("Ein Handbuch zum Ausdrucken finden Sie als PDF-Datei im Ordner<br><br>") + parent
+            + QStringLiteral("Handbuch<br><br>")
+            + QStringLiteral("Möchten Sie das Handbuch jetzt lesen?<br>(Adobe-Reader muss auf dem Rechner vorhanden sein).");
+        dialog.buttons = {QStringLiteral("OK"), QStringLiteral("Abbrechen")};
+        if (KVPrompt().taskDialog(dialog) == QLatin1String("OK"))
+            RunProgram(manual);
+        return;
+    }
+    dialog.icon = TKVPromptIcon::Information;
+    dialog.instruction = QStringLiteral("Handbuch zum Ausdrucken");
+    dialog.content = QStringLiteral("Eine Anleitung zum Ausdrucken finden Sie als PDF-Datei auf der Programm-CD im Ordner <b>x:\\Handbuch</b> (x=Laufwerksbuchstabe)<br><br>oder zum Download auf der Internetseite ")
+        + QStringLiteral("<a href=\"") + MakerWebsite() + QStringLiteral("\">") + MakerWebsite() + QStringLiteral("</a>");
+    KVPrompt().taskDialog(dialog);
+}
+
+bool TfrmMain::Shutdown()
+{
+    if (m_prog.AutoBackup && !m_prog.BackupOnClose())
+        return false;
+    QApplication::processEvents();
+    m_prog.ShowWaitInfo(QStringLiteral("Programm wird beendet"));
+    UpdateDisplay();
+    WriteSettings(m_prog);
+    SaveWindowPlacement(*this, m_prog);
+    m_prog.HideWaitInfo();
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_closing && !Shutdown()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    event->accept();
+}
