@@ -245,10 +245,16 @@ void TfrmMain::createHeader()
 
 QToolButton *TfrmMain::toolButton(const char *name, QAction *action, const QString &caption, const QString &hint)
 {
+    // The buttons have captions and hints of their own, so they only follow
+    // their command's enabled state instead of taking it over as default action.
     auto *button = new QToolButton(pnToolBar);
     button->setObjectName(QString::fromLatin1(name));
-    button->setDefaultAction(action);
     button->setText(caption);
+    button->setIcon(action->icon());
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    const auto follow = [button, action] { button->setEnabled(action->isEnabled()); };
+    connect(action, &QAction::changed, button, follow);
+    follow();
     if (!hint.isEmpty())
         button->setToolTip(hint);
     button->setToolTipDuration(kHintTimeMs);

@@ -34,7 +34,7 @@ QString TKVScriptedPrompts::taskDialog(const TKVTaskDialog &dialog)
 {
     m_shown.append({QStringLiteral("task"), dialog.title, dialog.instruction, dialog.content, dialog.icon, dialog.buttons});
     // A dialog with a single button needs no scripted answer.
-    if (dialog.buttons.size() == 1 && m_answers.isEmpty())
+    if (dialog.buttons.size() == 1)
         return dialog.buttons.first();
     bool found = false;
     return next(found);

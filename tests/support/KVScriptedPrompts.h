@@ -23,7 +23,7 @@ class TKVScriptedPrompts : public TKVPrompts
 {
 public:
     // Answers: "Yes", "No", "OK", "Cancel" for questions; a button caption for
-    // task dialogs; the text for passwords and file dialogs.
+    // task dialogs with more than one button; the text for passwords and file dialogs.
     void answer(const QString &reply) { m_answers.append(reply); }
 
     const QList<TKVShownPrompt> &shown() const { return m_shown; }
