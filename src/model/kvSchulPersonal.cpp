@@ -1,0 +1,7 @@
+#include "model/kvSchulPersonal.h"
+
+TKVSchulPersonal &KVSchulPersonal()
+{
+    static TKVSchulPersonal member;
+    return member;
+}
