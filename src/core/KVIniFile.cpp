@@ -151,8 +151,12 @@ QStringList TKVIniFile::ReadSections() const
     return sections;
 }
 
-void TKVIniFile::WriteString(const QString &section, const QString &key, const QString &value)
+void TKVIniFile::WriteString(const QString &section, const QString &key, const QString &rawValue)
 {
+    // A line break inside a value would end the line and could start a new
+    // section, so the value stays on its one line.
+    QString value = rawValue;
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString line = key + QLatin1Char('=') + value;
     int start = findSection(section);
     if (start < 0) {

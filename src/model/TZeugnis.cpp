@@ -1,7 +1,7 @@
 #include "model/TZeugnis.h"
 
-#include "model/KVComponentReader.h"
-#include "model/KVComponentWriter.h"
+#include "core/KVComponentReader.h"
+#include "core/KVComponentWriter.h"
 
 #include <QLocale>
 

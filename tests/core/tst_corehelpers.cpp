@@ -189,11 +189,12 @@ void TestCoreHelpers::iniFileKeepsForeignContentInPlace()
     ini.WriteString(QStringLiteral("schule"), QStringLiteral("NAME"), QStringLiteral("Neu"));
     ini.WriteString(QStringLiteral("Schule"), QStringLiteral("PLZ"), QStringLiteral("12345"));
     ini.WriteBool(QStringLiteral("Neu"), QStringLiteral("An"), true);
+    ini.WriteString(QStringLiteral("Ende"), QStringLiteral("Z"), QStringLiteral("1\r\n[Boese]\nX=2"));
     QVERIFY(ini.UpdateFile());
 
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QCOMPARE(raw.readAll(), QByteArray("; Kommentar\r\n[Fremd]\r\nA=1\r\n\r\n[Schule]\r\nName=Neu\r\nOrt=Hier\r\nPLZ=12345\r\n\r\n"
-                                       "[Ende]\r\nZ=9\r\n\r\n[Neu]\r\nAn=1\r\n"));
+                                       "[Ende]\r\nZ=1 [Boese] X=2\r\n\r\n[Neu]\r\nAn=1\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCoreHelpers)

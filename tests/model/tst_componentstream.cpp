@@ -1,5 +1,5 @@
-#include "model/KVComponentReader.h"
-#include "model/KVComponentWriter.h"
+#include "core/KVComponentReader.h"
+#include "core/KVComponentWriter.h"
 
 #include <QTest>
 
