@@ -2,6 +2,7 @@
 // The school's text-module collection, kept in its .tbs file. One collection
 // serves the whole run; opening a school points it at the school's file.
 
+#include "textmodules/KVPlaceholderSources.h"
 #include "textmodules/KVTextbaustein.h"
 
 #include <QString>
@@ -55,6 +56,14 @@ public:
     void AddOrReplace(const QString &code, const QString &text, int level, const QString &area);
     // The texts of codes joined by "+" (AV2+SV3+bm1), separated by one blank.
     QString TextsOfCodes(const QString &expression) const;
+
+    // The text with its placeholders filled for one pupil ("<Schülervorname>",
+    // "<Datum>", ...) and its "<Er/Sie>" alternatives chosen by the pupil's sex.
+    static QString ExpandPlaceholders(const QString &text,
+                                      const TKVPlaceholderSources &sources = CurrentPlaceholderSources());
+    // The texts of a code expression, expanded.
+    QString ExpandCodes(const QString &expression,
+                        const TKVPlaceholderSources &sources = CurrentPlaceholderSources()) const;
 
     // Merges the modules of another collection file; true when it was read.
     bool ImportFromFile(const QString &fileName, bool showMessages);
