@@ -18,7 +18,7 @@ struct sqlite3;
 
 struct TKVOpenOptions
 {
-    QString password;       // empty: a plain file
+    QString password = {};  // empty: a plain file
     bool readOnly = false;
     bool exclusive = false; // no other connection may read or write until closed
     bool create = false;    // create the file when it is missing

@@ -143,12 +143,15 @@ void Compact(const TKVDatabase &db)
 
 void ChangeDatabasePassword(const QString &fileName, const QString &oldPassword, const QString &newPassword)
 {
+    if (!QFile::exists(fileName))
+        throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(fileName));
     const QString newFile = fileName + QStringLiteral(".neu");
     removeFile(newFile);
     try {
         {
+            // ATTACH creates the new file only on a connection allowed to create files.
             TKVDatabase source;
-            source.Open(fileName, {.password = oldPassword, .exclusive = true});
+            source.Open(fileName, {.password = oldPassword, .exclusive = true, .create = true});
             if (source.ReadOnly())
                 throw TKVDbError(TKVDbErrorCode::Other,
                                  QStringLiteral("Die Datei %1 ist schreibgeschützt.").arg(fileName));
