@@ -5,6 +5,20 @@
 #include <QByteArray>
 #include <QTime>
 
+QString QuoteIdentifier(const QString &identifier)
+{
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString TKVFieldDef::ComparableSql() const
+{
+    if (IsText())
+        return QStringLiteral("IFNULL(%1, '')").arg(QuoteIdentifier(name));
+    if (type == TKVFieldType::Boolean)
+        return QStringLiteral("IFNULL(%1, 0)").arg(QuoteIdentifier(name));
+    return QuoteIdentifier(name);
+}
+
 QString TKVFieldDef::SqlType() const
 {
     switch (type) {

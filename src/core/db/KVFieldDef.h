@@ -10,12 +10,16 @@
 //   Float        double
 //   Blob         QByteArray
 // NULL is an invalid QVariant. Empty text, an empty blob and a date below 1
-// are stored as NULL, as the old engine did.
+// are stored as NULL, as the old engine did. A QDate or QTime given for a date
+// or time is converted.
 
 #include <QString>
 #include <QVariant>
 
 enum class TKVFieldType { Text, Memo, Boolean, Integer, Date, Time, Float, Blob };
+
+// An identifier in double quotes, inner quotes doubled.
+QString QuoteIdentifier(const QString &identifier);
 
 struct TKVFieldDef
 {
@@ -26,6 +30,10 @@ struct TKVFieldDef
     // The SQL type of the stored column.
     QString SqlType() const;
     bool IsText() const { return type == TKVFieldType::Text || type == TKVFieldType::Memo; }
+    // The column as comparisons see it: a NULL text is the empty text, a NULL
+    // boolean is False; other kinds stay NULL. Filters and their lookup
+    // indexes use the same expression, so that the engine finds the index.
+    QString ComparableSql() const;
     // A value of any convertible type as it is stored: normalised to NULL where
     // empty, text cut to the field size, numbers of the right kind.
     QVariant ToStorage(const QVariant &value) const;

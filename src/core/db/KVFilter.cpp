@@ -261,6 +261,15 @@ private:
         return right.kind == Operand::Field ? &right : nullptr;
     }
 
+    enum class Domain { Text, Boolean, Value };
+
+    static Domain domainOf(const TKVFieldDef &def)
+    {
+        if (def.IsText())
+            return Domain::Text;
+        return def.type == TKVFieldType::Boolean ? Domain::Boolean : Domain::Value;
+    }
+
     QString comparison(const Operand &left, const QString &op, const Operand &right)
     {
         const Operand *field = fieldOf(left, right);
@@ -268,21 +277,21 @@ private:
             return QStringLiteral("IFNULL(%1 %2 %3, 0)").arg(bindPlain(left), op, bindPlain(right));
 
         const TKVFieldDef &def = m_schema.Field(field->field);
-        if (def.IsText())
-            return QStringLiteral("(%1 %2 %3)").arg(textSide(left, def), op, textSide(right, def));
-        if (def.type == TKVFieldType::Boolean)
-            return QStringLiteral("(%1 %2 %3)").arg(booleanSide(left, def), op, booleanSide(right, def));
-
-        // Numbers, dates, times: an empty text stands for NULL.
+        const Domain domain = domainOf(def);
         const Operand &other = field == &left ? right : left;
-        if (other.kind == Operand::Text && other.text.isEmpty()) {
+        if (other.kind == Operand::Field && domainOf(m_schema.Field(other.field)) != domain)
+            fail(QStringLiteral("die Felder »%1« und »%2« lassen sich nicht vergleichen").arg(left.text, right.text));
+        if (domain == Domain::Value && other.kind == Operand::Text && other.text.isEmpty()) {
+            // Numbers, dates, times: an empty text stands for NULL.
             if (op == QLatin1String("="))
-                return QStringLiteral("(%1 IS NULL)").arg(TKVTableSchema::Quoted(def.name));
+                return QStringLiteral("(%1 IS NULL)").arg(QuoteIdentifier(def.name));
             if (op == QLatin1String("<>"))
-                return QStringLiteral("(%1 IS NOT NULL)").arg(TKVTableSchema::Quoted(def.name));
+                return QStringLiteral("(%1 IS NOT NULL)").arg(QuoteIdentifier(def.name));
             fail(QStringLiteral("der leere Text lässt sich mit dem Feld »%1« nur auf = oder <> vergleichen").arg(def.name));
         }
-        return QStringLiteral("IFNULL(%1 %2 %3, 0)").arg(valueSide(left, def), op, valueSide(right, def));
+        const QString sql = QStringLiteral("%1 %2 %3").arg(side(left, def, domain), op, side(right, def, domain));
+        // Text and boolean sides are never NULL; a NULL value makes the comparison false.
+        return domain == Domain::Value ? QStringLiteral("IFNULL(%1, 0)").arg(sql) : QStringLiteral("(%1)").arg(sql);
     }
 
     QString bind(const QVariant &value)
@@ -310,61 +319,38 @@ private:
         return whole ? QVariant(value) : QVariant(operand.text.toDouble());
     }
 
-    QString textSide(const Operand &operand, const TKVFieldDef &def)
+    // One side of a comparison of the field def's kind.
+    QString side(const Operand &operand, const TKVFieldDef &def, Domain domain)
     {
-        switch (operand.kind) {
-        case Operand::Field:
-            return columnOrEmpty(operand, QStringLiteral("''"));
-        case Operand::Boolean:
-            fail(mismatch(operand, def));
-        default:
-            return bind(operand.text);
-        }
-    }
-
-    QString booleanSide(const Operand &operand, const TKVFieldDef &def)
-    {
-        switch (operand.kind) {
-        case Operand::Field:
-            return columnOrEmpty(operand, QStringLiteral("0"));
-        case Operand::Boolean:
-            return bind(qlonglong(operand.flag ? 1 : 0));
-        case Operand::Number:
-            return bind(qlonglong(number(operand).toDouble() != 0 ? 1 : 0));
-        default:
-            fail(mismatch(operand, def));
-        }
-    }
-
-    QString valueSide(const Operand &operand, const TKVFieldDef &def)
-    {
-        switch (operand.kind) {
-        case Operand::Field:
-            return TKVTableSchema::Quoted(m_schema.Field(operand.field).name);
-        case Operand::Number:
-            return bind(number(operand));
-        case Operand::Text: {
-            if (def.type == TKVFieldType::Date) {
-                const QDate date = QDate::fromString(operand.text, Qt::ISODate);
-                if (!date.isValid())
-                    fail(mismatch(operand, def));
-                return bind(qlonglong(DateFromQDate(date)));
-            }
-            bool ok = false;
-            const double value = operand.text.toDouble(&ok);
-            if (!ok)
+        if (operand.kind == Operand::Field)
+            return m_schema.Field(operand.field).ComparableSql();
+        switch (domain) {
+        case Domain::Text:
+            if (operand.kind == Operand::Boolean)
                 fail(mismatch(operand, def));
-            return bind(value);
+            return bind(operand.text);
+        case Domain::Boolean:
+            if (operand.kind == Operand::Text)
+                fail(mismatch(operand, def));
+            return bind(qlonglong(operand.kind == Operand::Boolean ? operand.flag : number(operand).toDouble() != 0));
+        case Domain::Value:
+            break;
         }
-        case Operand::Boolean:
+        if (operand.kind == Operand::Number)
+            return bind(number(operand));
+        if (operand.kind == Operand::Boolean)
             fail(mismatch(operand, def));
+        if (def.type == TKVFieldType::Date) {
+            const QDate date = QDate::fromString(operand.text, Qt::ISODate);
+            if (!date.isValid())
+                fail(mismatch(operand, def));
+            return bind(qlonglong(DateFromQDate(date)));
         }
-        return {};
-    }
-
-    QString columnOrEmpty(const Operand &operand, const QString &empty) const
-    {
-        return QStringLiteral("IFNULL(%1, %2)").arg(TKVTableSchema::Quoted(m_schema.Field(operand.field).name), empty);
+        bool ok = false;
+        const double value = operand.text.toDouble(&ok);
+        if (!ok)
+            fail(mismatch(operand, def));
+        return bind(value);
     }
 
     static QString mismatch(const Operand &operand, const TKVFieldDef &def)

@@ -83,7 +83,10 @@ TKVTableSchema makeSchema()
          {QStringLiteral("Klasse"), QStringLiteral("Geschlecht"), QStringLiteral("Name"), QStringLiteral("Vorname")}},
         {QStringLiteral("ixSchuelerNr"), {QStringLiteral("SNR")}},
     };
-    return TKVTableSchema(StudentTableName, std::move(stored), std::move(calculated), std::move(indexes));
+    // The school year is in nearly every filter; the mark in the main window's "only marked".
+    const QStringList lookupFields{QStringLiteral("Schuljahr"), QStringLiteral("M")};
+    return TKVTableSchema(StudentTableName, std::move(stored), std::move(calculated), std::move(indexes),
+                          lookupFields);
 }
 
 } // namespace

@@ -54,8 +54,9 @@ void TKVTable::Open()
     if (Active())
         return;
     m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                             .arg(m_schema.ColumnListSql(), TKVTableSchema::Quoted(m_schema.Name()))));
+                                             .arg(m_schema.ColumnListSql(), QuoteIdentifier(m_schema.Name()))));
     m_state = TKVTableState::Browse;
+    m_filterStale = true;
     resetRows(0, 0);
 }
 
@@ -76,6 +77,7 @@ void TKVTable::Close()
     m_bof = m_eof = true;
     m_filterText.clear();
     m_condition = TKVCondition();
+    m_filterRows.clear();
     m_index = &m_schema.PrimaryIndex();
     emit rowsReset();
     emit recordCountChanged(0);
@@ -84,17 +86,60 @@ void TKVTable::Close()
 
 // --- rows ---
 
+// The order comes from the index alone and the filter from its own query
+// (helped by the lookup indexes); reading every row in index order to test
+// the filter would be many times slower. A new index keeps the filter's rows.
 void TKVTable::loadKeys()
 {
-    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3")
-                                              .arg(TKVTableSchema::Quoted(m_schema.Name()), m_condition.sql,
-                                                   m_schema.OrderBySql(*m_index)));
-    statement.BindAll(m_condition.params);
+    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2")
+                                              .arg(QuoteIdentifier(m_schema.Name()), m_schema.OrderBySql(*m_index)));
     std::vector<qint64> keys;
     keys.reserve(m_keys.size());
     while (statement.Step())
         keys.push_back(statement.Column(0).toLongLong());
+    if (!m_filterText.isEmpty()) {
+        if (m_filterStale)
+            loadFilterRows();
+        std::erase_if(keys, [this](qint64 rowId) { return !passesFilter(rowId); });
+    }
     m_keys = std::move(keys);
+}
+
+void TKVTable::loadFilterRows()
+{
+    TKVStatement statement = m_db.Prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(QuoteIdentifier(m_schema.Name()), m_condition.sql));
+    statement.BindAll(m_condition.params);
+    m_filterRows.clear();
+    while (statement.Step())
+        setFilterRow(statement.Column(0).toLongLong(), true);
+    m_filterStale = false;
+}
+
+bool TKVTable::passesFilter(qint64 rowId) const
+{
+    return rowId < qint64(m_filterRows.size()) && m_filterRows[size_t(rowId)];
+}
+
+void TKVTable::setFilterRow(qint64 rowId, bool passes)
+{
+    if (rowId >= qint64(m_filterRows.size())) {
+        if (!passes)
+            return;
+        m_filterRows.resize(size_t(rowId) + 1);
+    }
+    m_filterRows[size_t(rowId)] = passes;
+}
+
+// After a write of this table only the written row needs the filter again.
+void TKVTable::updateFilterRow(qint64 rowId)
+{
+    if (m_filterText.isEmpty())
+        return;
+    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 AND rowid = ?")
+                                              .arg(QuoteIdentifier(m_schema.Name()), m_condition.sql));
+    statement.BindAll(m_condition.params + QVariantList{rowId});
+    setFilterRow(rowId, statement.Step() && statement.Column(0).toInt() > 0);
 }
 
 // Reads the row list again and makes the row of keepRowId current, or the
@@ -331,28 +376,61 @@ bool TKVTable::Post()
     if (!runWithErrorEvent([this, inserting] { inserting ? writeInsert() : writeEdit(); }, OnPostError))
         return false;
 
-    const TKVRecord before = inserting ? TKVRecord() : m_original;
-    TKVRecord stored = m_buffer;
+    const TKVRecord stored = m_buffer;
+    auto changed = [&](int field) { return inserting || !stored.SameValue(m_original, field); };
+    const bool filterTouched = std::any_of(m_condition.fields.begin(), m_condition.fields.end(), changed);
+    const bool orderTouched = std::any_of(m_index->fields.begin(), m_index->fields.end(),
+                                          [&](const QString &name) { return changed(m_schema.FieldIndex(name)); });
     m_state = TKVTableState::Browse;
     m_original = m_buffer = TKVRecord();
-    if (!inserting && !affectsRows(before, stored)) {
-        m_cache.insert(stored.RowId(), new TKVRecord(stored));
-        m_current = stored;
-        emit rowChanged(m_row);
+    m_cache.insert(stored.RowId(), new TKVRecord(stored));
+    if (inserting || filterTouched)
+        updateFilterRow(stored.RowId());
+    if (inserting || filterTouched || orderTouched) {
+        placeRow(stored);
         return true;
     }
-    resetRows(stored.RowId(), std::max(m_row, 0));
+    m_current = stored;
+    emit rowChanged(m_row);
     return true;
 }
 
-// Whether the change can move the row or take it out of the filter.
-bool TKVTable::affectsRows(const TKVRecord &before, const TKVRecord &after) const
+// Puts a written row where index and filter want it. A binary search over
+// the rows in memory is enough; reading all rows again would make every
+// insert of an import cost as much as a new sort order.
+void TKVTable::placeRow(const TKVRecord &record)
 {
-    auto changed = [&](int field) { return !before.SameValue(after, field); };
-    if (std::any_of(m_condition.fields.begin(), m_condition.fields.end(), changed))
-        return true;
-    return std::any_of(m_index->fields.begin(), m_index->fields.end(),
-                       [&](const QString &name) { return changed(m_schema.FieldIndex(name)); });
+    emit rowsAboutToBeReset();
+    const int before = RecordCount();
+    const int fallback = m_row;
+    const int oldRow = rowOf(record.RowId());
+    if (oldRow >= 0)
+        m_keys.erase(m_keys.begin() + oldRow);
+    int row = -1;
+    if (m_filterText.isEmpty() || passesFilter(record.RowId())) {
+        row = insertPosition(record);
+        m_keys.insert(m_keys.begin() + row, record.RowId());
+    }
+    m_row = -2;
+    setCurrent(row >= 0 ? row : std::min(std::max(fallback, 0), RecordCount() - 1));
+    m_bof = m_eof = IsEmpty();
+    emit rowsReset();
+    if (before != RecordCount())
+        emit recordCountChanged(RecordCount());
+}
+
+int TKVTable::insertPosition(const TKVRecord &record)
+{
+    int low = 0;
+    int high = RecordCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (m_schema.Compare(*m_index, cachedRecord(middle), record) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 void TKVTable::writeEdit()
@@ -364,13 +442,13 @@ void TKVTable::writeEdit()
     for (int field = 0; field < m_schema.StoredCount(); ++field) {
         if (m_buffer.SameValue(m_original, field))
             continue;
-        assignments << TKVTableSchema::Quoted(m_schema.Field(field).name) + QStringLiteral(" = ?");
+        assignments << QuoteIdentifier(m_schema.Field(field).name) + QStringLiteral(" = ?");
         values << m_buffer.StorageValue(field);
     }
     if (!assignments.isEmpty()) {
         values << m_original.RowId();
         m_db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                         .arg(TKVTableSchema::Quoted(m_schema.Name()), assignments.join(QStringLiteral(", "))),
+                         .arg(QuoteIdentifier(m_schema.Name()), assignments.join(QStringLiteral(", "))),
                      values);
     }
     transaction.Commit();
@@ -387,7 +465,7 @@ void TKVTable::writeInsert()
         values << m_buffer.StorageValue(field);
     }
     m_db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(TKVTableSchema::Quoted(m_schema.Name()), m_schema.ColumnListSql(),
+                     .arg(QuoteIdentifier(m_schema.Name()), m_schema.ColumnListSql(),
                           placeholders.join(QStringLiteral(", "))),
                  values);
     const qint64 rowId = m_db.LastInsertRowId();
@@ -436,7 +514,7 @@ void TKVTable::deleteCurrent()
 {
     TKVTransaction transaction(m_db);
     verifyUnchanged(m_current);
-    m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(TKVTableSchema::Quoted(m_schema.Name())),
+    m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuoteIdentifier(m_schema.Name())),
                  {m_current.RowId()});
     transaction.Commit();
 }
@@ -450,6 +528,7 @@ void TKVTable::SetFilter(const QString &text)
     TKVCondition condition = CompileFilter(text, m_schema);
     m_filterText = text.trimmed().isEmpty() ? QString() : text;
     m_condition = std::move(condition);
+    m_filterStale = true;
     resetRows(0, 0);
 }
 
@@ -484,7 +563,7 @@ bool TKVTable::Locate(const QStringList &fields, const QVariantList &values, TKV
     for (const QString &name : fields) {
         const int field = m_schema.FieldIndex(name);
         const TKVFieldDef &def = m_schema.Field(field);
-        QString column = TKVTableSchema::Quoted(def.name);
+        QString column = QuoteIdentifier(def.name);
         if (!def.IsText()) {
             const QVariant value = probe.StorageValue(field);
             terms << (value.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?"));
@@ -493,7 +572,7 @@ bool TKVTable::Locate(const QStringList &fields, const QVariantList &values, TKV
             continue;
         }
         QString value = probe.Value(field).toString();
-        column = QStringLiteral("IFNULL(%1, '')").arg(column);
+        column = def.ComparableSql();
         if (options.testFlag(TKVLocateOption::CaseInsensitive)) {
             column = FoldFunctionName + QLatin1Char('(') + column + QLatin1Char(')');
             value = value.toCaseFolded();
@@ -506,7 +585,7 @@ bool TKVTable::Locate(const QStringList &fields, const QVariantList &values, TKV
         params << value;
     }
     TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
-                                              .arg(TKVTableSchema::Quoted(m_schema.Name()),
+                                              .arg(QuoteIdentifier(m_schema.Name()),
                                                    terms.join(QStringLiteral(" AND ")),
                                                    m_schema.OrderBySql(*m_index)));
     statement.BindAll(params);
@@ -523,5 +602,6 @@ bool TKVTable::Locate(const QStringList &fields, const QVariantList &values, TKV
 void TKVTable::Refresh()
 {
     requireActive();
+    m_filterStale = true;
     resetRows(m_current.RowId(), std::max(m_row, 0));
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A cursor over one table, as a data-aware table gives it: the rows of the
 // current filter in the order of the current index, a current record, and
-// editing with events. It keeps only the ordered row numbers and reads
-// records on demand through a small cache, so large tables stay fast.
+// editing with events. It keeps only the ordered row numbers (and which rows
+// pass the filter) and reads records on demand through a small cache, so
+// large tables stay fast.
 //
 //   table.Open();  table.SetIndexName("ixName");  table.SetFilter("M=True");
 //   for (table.First(); !table.Eof(); table.Next()) ... table.FieldValue("Name")
@@ -132,7 +133,13 @@ private:
     void requireWritable() const;
     bool checkBrowseMode();
     void loadKeys();
+    void loadFilterRows();
+    bool passesFilter(qint64 rowId) const;
+    void setFilterRow(qint64 rowId, bool passes);
+    void updateFilterRow(qint64 rowId);
     void resetRows(qint64 keepRowId, int fallbackRow);
+    void placeRow(const TKVRecord &record);
+    int insertPosition(const TKVRecord &record);
     void setCurrent(int row);
     int rowOf(qint64 rowId) const;
     std::optional<TKVRecord> readRecord(qint64 rowId);
@@ -143,7 +150,6 @@ private:
     void writeEdit();
     void writeInsert();
     void deleteCurrent();
-    bool affectsRows(const TKVRecord &before, const TKVRecord &after) const;
 
     const TKVDatabase &m_db;
     const TKVTableSchema &m_schema;
@@ -159,5 +165,7 @@ private:
     std::optional<TKVStatement> m_readStatement;
     QString m_filterText;
     TKVCondition m_condition;
+    std::vector<bool> m_filterRows; // by row number: passes the filter
+    bool m_filterStale = true;
     const TKVIndexDef *m_index = nullptr;
 };

@@ -15,17 +15,10 @@ namespace {
 QStringList tableColumns(const TKVDatabase &db, const QString &table)
 {
     QStringList columns;
-    TKVStatement statement = db.Prepare(QStringLiteral("PRAGMA table_info(%1)").arg(TKVTableSchema::Quoted(table)));
+    TKVStatement statement = db.Prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(table)));
     while (statement.Step())
         columns << statement.Column(1).toString();
     return columns;
-}
-
-// Names read from the file are quoted with inner quotes doubled before they
-// appear in a statement.
-QString quotedForeign(const QString &identifier)
-{
-    return TKVTableSchema::Quoted(QString(identifier).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
 }
 
 QStringList indexesOf(const TKVDatabase &db, const QString &table, bool automatic)
@@ -42,15 +35,13 @@ QStringList indexesOf(const TKVDatabase &db, const QString &table, bool automati
 void dropIndexes(const TKVDatabase &db, const QString &table)
 {
     for (const QString &name : indexesOf(db, table, false))
-        db.Execute(QStringLiteral("DROP INDEX %1").arg(quotedForeign(name)));
+        db.Execute(QStringLiteral("DROP INDEX %1").arg(QuoteIdentifier(name)));
 }
 
 void createIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
 {
-    for (const TKVIndexDef &index : schema.Indexes()) {
-        if (!index.name.isEmpty())
-            db.Execute(schema.CreateIndexSql(index));
-    }
+    for (const QString &statement : schema.CreateIndexesSql())
+        db.Execute(statement);
 }
 
 bool tableExists(const TKVDatabase &db, const QString &table)
@@ -93,7 +84,7 @@ void UpgradeTable(const TKVDatabase &db, const TKVTableSchema &schema)
     if (hadTable) {
         dropIndexes(db, schema.Name());
         db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                       .arg(TKVTableSchema::Quoted(schema.Name()), TKVTableSchema::Quoted(oldTable)));
+                       .arg(QuoteIdentifier(schema.Name()), QuoteIdentifier(oldTable)));
     }
     db.Execute(schema.CreateTableSql());
     if (hadTable) {
@@ -103,12 +94,12 @@ void UpgradeTable(const TKVDatabase &db, const TKVTableSchema &schema)
         for (int field = 0; field < schema.StoredCount(); ++field) {
             const QString &name = schema.Field(field).name;
             if (oldColumns.contains(name, Qt::CaseInsensitive))
-                common << TKVTableSchema::Quoted(name);
+                common << QuoteIdentifier(name);
         }
         const QString columns = common.join(QStringLiteral(", "));
         db.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                       .arg(TKVTableSchema::Quoted(schema.Name()), columns, TKVTableSchema::Quoted(oldTable)));
-        db.Execute(QStringLiteral("DROP TABLE %1").arg(TKVTableSchema::Quoted(oldTable)));
+                       .arg(QuoteIdentifier(schema.Name()), columns, QuoteIdentifier(oldTable)));
+        db.Execute(QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(oldTable)));
     }
     createIndexes(db, schema);
     WriteTableProperties(db, properties);
@@ -132,7 +123,7 @@ void RebuildIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
     dropIndexes(db, schema.Name());
     createIndexes(db, schema);
     for (const QString &name : indexesOf(db, schema.Name(), true))
-        db.Execute(QStringLiteral("REINDEX %1").arg(quotedForeign(name)));
+        db.Execute(QStringLiteral("REINDEX %1").arg(QuoteIdentifier(name)));
     transaction.Commit();
 }
 

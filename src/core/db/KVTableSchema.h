@@ -14,8 +14,10 @@
 
 #include <vector>
 
-// An index: its name (empty for the primary index) and its fields. Text fields
-// of an index are ordered by the German collation.
+class TKVRecord;
+
+// A sort index: its name (empty for the primary index) and its fields. Text
+// fields of an index are ordered by the German collation.
 struct TKVIndexDef
 {
     QString name;
@@ -25,8 +27,10 @@ struct TKVIndexDef
 class TKVTableSchema
 {
 public:
+    // lookupFields: fields that filters often compare for equality (the school
+    // year); they get an index of their own that no one sorts by.
     TKVTableSchema(const QString &name, std::vector<TKVFieldDef> stored, std::vector<TKVFieldDef> calculated,
-                   std::vector<TKVIndexDef> indexes);
+                   std::vector<TKVIndexDef> indexes, const QStringList &lookupFields);
 
     const QString &Name() const { return m_name; }
     int FieldCount() const { return int(m_fields.size()); }
@@ -43,19 +47,23 @@ public:
     const TKVIndexDef *FindIndex(const QString &name) const;
 
     QString CreateTableSql() const;
-    // For the named indexes; the primary index comes with the table.
-    QString CreateIndexSql(const TKVIndexDef &index) const;
+    // Every index besides the primary one, which comes with the table: the
+    // named sort indexes and the lookup indexes.
+    QStringList CreateIndexesSql() const;
     // The ORDER BY terms that walk the index (ties by row number).
     QString OrderBySql(const TKVIndexDef &index) const;
+    // The same order in C++: below 0 when left comes first.
+    int Compare(const TKVIndexDef &index, const TKVRecord &left, const TKVRecord &right) const;
     // The stored columns, comma-separated, in field order.
     QString ColumnListSql() const;
-    // An identifier in quotes, for the names of this schema.
-    static QString Quoted(const QString &identifier);
 
 private:
+    QString indexTerms(const TKVIndexDef &index) const;
+
     QString m_name;
     std::vector<TKVFieldDef> m_fields;
     int m_storedCount = 0;
     std::vector<TKVIndexDef> m_indexes;
+    QStringList m_lookupFields;
     QHash<QString, int> m_lookup; // case-folded name → field number
 };

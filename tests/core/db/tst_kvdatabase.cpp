@@ -158,7 +158,7 @@ void TestKVDatabase::upgradesOlderFormat()
     while (columns.Step())
         QCOMPARE(columns.Column(1).toString(), StudentTableSchema().Field(count++).name);
     QCOMPARE(count, 57);
-    QCOMPARE(db.Value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toInt(), 4);
+    QCOMPARE(db.Value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toInt(), 6);
     QCOMPARE(db.Value("SELECT count(*) FROM sqlite_master WHERE name = 'laufbahnempfehlung_alt'").toInt(), 0);
 }
 
@@ -180,7 +180,7 @@ void TestKVDatabase::checksAndRebuildsIndexes()
         "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
     while (indexes.Step())
         names << indexes.Column(0).toString();
-    QCOMPARE(names, QStringList({"ixGeschlecht", "ixKlasse", "ixName", "ixSchuelerNr"}));
+    QCOMPARE(names, QStringList({"ixGeschlecht", "ixKlasse", "ixName", "ixSchuelerNr", "kv_M", "kv_Schuljahr"}));
     QCOMPARE(CheckIntegrity(db), QStringList());
 
     db.Execute("DELETE FROM laufbahnempfehlung WHERE SNR > 5");

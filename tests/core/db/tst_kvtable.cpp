@@ -39,6 +39,8 @@ private slots:
     void locates();
     void editsAndPosts();
     void insertsWithEvents();
+    void placesWrittenRows_data();
+    void placesWrittenRows();
     void refusesDuplicateKey();
     void detectsForeignChange();
     void retriesLockedTable();
@@ -256,6 +258,59 @@ void TestKVTable::insertsWithEvents()
     QCOMPARE(m_table->CurrentRow(), 1);
     QCOMPARE(m_table->FieldValue("ID").toString(), QStringLiteral("neu"));
     QVERIFY(m_db.Value("SELECT HJ_SF IS NULL FROM laufbahnempfehlung WHERE ID = 'neu'").toBool());
+}
+
+void TestKVTable::placesWrittenRows_data()
+{
+    QTest::addColumn<QString>("index");
+    for (const char *index : {"", "ixName", "ixKlasse", "ixGeschlecht", "ixSchuelerNr"})
+        QTest::newRow(*index ? index : "primary") << QString(index);
+}
+
+// A written row goes where a full reading of the table would put it.
+void TestKVTable::placesWrittenRows()
+{
+    QFETCH(QString, index);
+    addClass();
+    m_table->Open();
+    m_table->SetIndexName(index);
+    m_table->SetFilter("Klasse<>'4c'");
+    const auto rows = [this] {
+        QStringList ids;
+        for (int row = 0; row < m_table->RecordCount(); ++row)
+            ids << m_table->Value(row, 0).toString();
+        return ids;
+    };
+    struct Pupil { const char *id, *name, *klasse, *geschlecht; QVariant snr; };
+    const QList<Pupil> pupils{{"f", "Müller", "4a", "W", 5}, {"g", "muller", "4a", "M", QVariant()},
+                              {"h", "", "", "", 0},          {"i", "Mueller", "4b", "W", -3},
+                              {"j", "Özil", "4c", "M", 9},   {"k", "Zander", "4a", "M", 3}};
+    for (const Pupil &pupil : pupils) {
+        m_table->Insert();
+        m_table->SetFieldValue("ID", pupil.id);
+        m_table->SetFieldValue("Name", QString::fromUtf8(pupil.name));
+        m_table->SetFieldValue("Klasse", pupil.klasse);
+        m_table->SetFieldValue("Geschlecht", pupil.geschlecht);
+        m_table->SetFieldValue("SNR", pupil.snr);
+        QVERIFY(m_table->Post());
+        if (pupil.klasse != QLatin1String("4c"))
+            QCOMPARE(m_table->FieldValue("ID").toString(), QString(pupil.id));
+    }
+    m_table->Locate({"ID"}, {"c"});
+    m_table->Edit();
+    m_table->SetFieldValue("Name", "Aaron");
+    m_table->SetFieldValue("Klasse", "4b");
+    m_table->SetFieldValue("SNR", 0);
+    m_table->Post();
+    m_table->Locate({"ID"}, {"a"});
+    m_table->Edit();
+    m_table->SetFieldValue("Klasse", "4c"); // leaves the filter
+    m_table->Post();
+
+    const QStringList written = rows();
+    QCOMPARE(written.size(), 9);
+    m_table->Refresh();
+    QCOMPARE(written, rows());
 }
 
 void TestKVTable::refusesDuplicateKey()
