@@ -158,6 +158,31 @@ void measure(const QString &title, const QString &file, const QString &password)
                table.Locate({QStringLiteral("Name")}, {QStringLiteral("schr")},
                             TKVLocateOptions(TKVLocateOption::CaseInsensitive) | TKVLocateOption::PartialKey);
            }));
+
+    // Writes through the table, as imports and "mark all" do: one transaction.
+    table.SetIndexName(QStringLiteral("ixName"));
+    table.SetFilter(QStringLiteral("Schuljahr='2024/2025'"));
+    report(QStringLiteral("mark all %1 pupils of the year").arg(table.RecordCount()), timed([&] {
+               TKVTransaction bulk(db);
+               for (table.First(); !table.Eof(); table.Next()) {
+                   table.Edit();
+                   table.SetFieldValue(QStringLiteral("M"), true);
+                   table.Post();
+               }
+               bulk.Commit();
+           }));
+    report(QStringLiteral("insert 1 000 pupils"), timed([&] {
+               TKVTransaction bulk(db);
+               for (int i = 0; i < 1000; ++i) {
+                   table.Insert();
+                   table.SetFieldValue(QStringLiteral("ID"), QUuid::createUuid().toString(QUuid::WithBraces));
+                   table.SetFieldValue(QStringLiteral("Schuljahr"), QStringLiteral("2024/2025"));
+                   table.SetFieldValue(QStringLiteral("Name"), kSurnames[i % kSurnames.size()]);
+                   table.SetFieldValue(QStringLiteral("Vorname"), kFirstNames[i % kFirstNames.size()]);
+                   table.Post();
+               }
+               bulk.Commit();
+           }));
     table.Close();
 }
 

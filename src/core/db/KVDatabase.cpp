@@ -126,11 +126,6 @@ qint64 TKVDatabase::LastInsertRowId() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
-int TKVDatabase::ChangedRows() const
-{
-    return sqlite3_changes(m_db);
-}
-
 bool TKVDatabase::InTransaction() const
 {
     return m_db && sqlite3_get_autocommit(m_db) == 0;

@@ -53,8 +53,6 @@ public:
     QVariant Value(const QString &sql, const QVariantList &params = {}) const;
 
     qint64 LastInsertRowId() const;
-    // Rows changed by the last INSERT, UPDATE or DELETE.
-    int ChangedRows() const;
     bool InTransaction() const;
 
     sqlite3 *Handle() const { return m_db; }

@@ -12,7 +12,8 @@
 // names are checked against the schema, so no text of the filter reaches the
 // SQL. Empty text and NULL are equal in every comparison (AM_SF='' finds the
 // pupils without a registration), a boolean NULL counts as False, and a
-// comparison with any other NULL is false, also under NOT.
+// comparison with a NULL number or date is false (so its NOT is true). Two
+// fields compared must be of the same kind (text, boolean, number or date).
 
 #include <QString>
 #include <QVariantList>

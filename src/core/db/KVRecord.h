@@ -16,7 +16,6 @@ public:
     TKVRecord() = default;
     explicit TKVRecord(const TKVTableSchema &schema);
 
-    bool IsValid() const { return m_schema != nullptr; }
     const TKVTableSchema &Schema() const { return *m_schema; }
 
     QVariant Value(int field) const { return m_values[size_t(field)]; }

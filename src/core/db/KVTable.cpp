@@ -57,7 +57,13 @@ void TKVTable::Open()
                                              .arg(m_schema.ColumnListSql(), QuoteIdentifier(m_schema.Name()))));
     m_state = TKVTableState::Browse;
     m_filterStale = true;
-    resetRows(0, 0);
+    try {
+        resetRows(0, 0);
+    } catch (...) {
+        m_state = TKVTableState::Inactive;
+        m_readStatement.reset();
+        throw;
+    }
 }
 
 void TKVTable::Close()
@@ -110,9 +116,14 @@ void TKVTable::loadFilterRows()
     TKVStatement statement = m_db.Prepare(
         QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(QuoteIdentifier(m_schema.Name()), m_condition.sql));
     statement.BindAll(m_condition.params);
-    m_filterRows.clear();
-    while (statement.Step())
-        setFilterRow(statement.Column(0).toLongLong(), true);
+    std::vector<bool> rows;
+    while (statement.Step()) {
+        const qint64 rowId = statement.Column(0).toLongLong();
+        if (rowId >= qint64(rows.size()))
+            rows.resize(size_t(rowId) + 1);
+        rows[size_t(rowId)] = true;
+    }
+    m_filterRows = std::move(rows);
     m_filterStale = false;
 }
 
@@ -143,7 +154,8 @@ void TKVTable::updateFilterRow(qint64 rowId)
 }
 
 // Reads the row list again and makes the row of keepRowId current, or the
-// row at fallbackRow (kept within the rows) when it is no longer there.
+// row at fallbackRow (kept within the rows) when it is no longer there. When
+// the rows cannot be read, everything stays as it was.
 void TKVTable::resetRows(qint64 keepRowId, int fallbackRow)
 {
     emit rowsAboutToBeReset();
@@ -151,8 +163,6 @@ void TKVTable::resetRows(qint64 keepRowId, int fallbackRow)
     try {
         loadKeys();
     } catch (...) {
-        m_keys.clear();
-        m_row = -1;
         emit rowsReset();
         throw;
     }
@@ -537,6 +547,7 @@ bool TKVTable::SetIndexName(const QString &name)
     const TKVIndexDef *index = m_schema.FindIndex(name);
     if (!index)
         return false;
+    // A pending edit whose post was given up keeps the old order.
     if (!checkBrowseMode())
         return true;
     m_index = index;

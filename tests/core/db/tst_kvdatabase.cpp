@@ -61,6 +61,7 @@ private slots:
     void checksAndRebuildsIndexes();
     void keepsPropertiesAndNestedTransactions();
     void exclusiveOpenLocksOthersOut();
+    void bindsAndReadsValues();
 };
 
 void TestKVDatabase::encryptedFileHidesPupils()
@@ -246,6 +247,34 @@ void TestKVDatabase::exclusiveOpenLocksOthersOut()
     }
     exclusive.Close();
     QCOMPARE(other.Value("SELECT count(*) FROM laufbahnempfehlung").toInt(), 0);
+}
+
+void TestKVDatabase::bindsAndReadsValues()
+{
+    TKVDatabase db;
+    db.Open(":memory:");
+    TKVStatement statement = db.Prepare("SELECT :text AS Text, :blob AS Blob, :number AS Number, :real AS Real, "
+                                        ":flag AS Flag, :none AS Nothing");
+    const QByteArray blob("\0\xff'\"", 4);
+    statement.Bind(":text", QString::fromUtf8("Grundschule Süd 'x'"));
+    statement.Bind(":blob", blob);
+    statement.Bind(":number", 2147483648LL);
+    statement.Bind(":real", 0.5);
+    statement.Bind(":flag", true);
+    statement.Bind(":none", QVariant());
+    QVERIFY(statement.Step());
+    QCOMPARE(statement.ColumnCount(), 6);
+    QCOMPARE(statement.ColumnName(1), QStringLiteral("Blob"));
+    QCOMPARE(statement.Column(0), QVariant(QString::fromUtf8("Grundschule Süd 'x'")));
+    QCOMPARE(statement.Column(1), QVariant(blob));
+    QCOMPARE(statement.Column(2), QVariant(2147483648LL));
+    QCOMPARE(statement.Column(3), QVariant(0.5));
+    QCOMPARE(statement.Column(4), QVariant(1LL));
+    QVERIFY(statement.Column(5).isNull());
+    QVERIFY(!statement.Step());
+
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, statement.Bind(":unbekannt", 1));
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, db.Prepare("SELECT 1; DROP TABLE kv_metadata"));
 }
 
 QTEST_GUILESS_MAIN(TestKVDatabase)

@@ -124,6 +124,7 @@ void TestKVFilter::refusesText_data()
     QTest::newRow("SQL function") << "lower(Name)='x'";
     QTest::newRow("not a date") << "Geburtsdatum='gestern'";
     QTest::newRow("text for a boolean") << "M='ja'";
+    QTest::newRow("fields of different kinds") << "Name=SNR";
 }
 
 void TestKVFilter::refusesText()
