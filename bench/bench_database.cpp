@@ -204,7 +204,7 @@ int main(int argc, char *argv[])
     const QString encrypted = JoinPath(encryptedFolder, QStringLiteral("Laufbahnempfehlung.dat"));
     QFile::copy(plain, encrypted);
     report(QStringLiteral("set a database password"),
-           timed([&] { ChangeDatabasePassword(encrypted, {}, QStringLiteral("Kennwort")); }));
+           timed([&] { ChangeFilePassword(encrypted, {}, QStringLiteral("Kennwort")); }));
     measure(QStringLiteral("Encrypted file"), encrypted, QStringLiteral("Kennwort"));
 
     const qint64 peak = peakMemoryKb();

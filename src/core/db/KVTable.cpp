@@ -147,7 +147,7 @@ void TKVTable::updateFilterRow(qint64 rowId)
 {
     if (m_filterText.isEmpty())
         return;
-    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 AND rowid = ?")
+    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) AND rowid = ?")
                                               .arg(QuoteIdentifier(m_schema.Name()), m_condition.sql));
     statement.BindAll(m_condition.params + QVariantList{rowId});
     setFilterRow(rowId, statement.Step() && statement.Column(0).toInt() > 0);
@@ -569,7 +569,7 @@ bool TKVTable::Locate(const QStringList &fields, const QVariantList &values, TKV
     for (int i = 0; i < fields.size(); ++i)
         probe.SetValue(fields[i], values[i]);
 
-    QStringList terms{m_condition.sql};
+    QStringList terms{QLatin1Char('(') + m_condition.sql + QLatin1Char(')')};
     QVariantList params = m_condition.params;
     for (const QString &name : fields) {
         const int field = m_schema.FieldIndex(name);

@@ -132,7 +132,7 @@ void Compact(const TKVDatabase &db)
     db.Execute(QStringLiteral("VACUUM"));
 }
 
-void ChangeDatabasePassword(const QString &fileName, const QString &oldPassword, const QString &newPassword)
+void ChangeFilePassword(const QString &fileName, const QString &oldPassword, const QString &newPassword)
 {
     if (!QFile::exists(fileName))
         throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(fileName));

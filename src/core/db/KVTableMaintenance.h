@@ -1,7 +1,7 @@
 #pragma once
 // Upkeep of a table file: creation, format check and upgrade, integrity
 // check, index rebuild, compacting and the database password. Apart from
-// ChangeDatabasePassword they work on an open connection; each change runs
+// ChangeFilePassword they work on an open connection; each change runs
 // in one transaction, so a failure leaves the file as it was.
 
 #include "core/db/KVTableProperties.h"
@@ -33,4 +33,4 @@ void Compact(const TKVDatabase &db);
 // Sets, changes (both passwords given) or removes (empty new password) the
 // password of a closed file. The file is written anew beside the old one and
 // then put in its place; on any failure the old file stays as it was.
-void ChangeDatabasePassword(const QString &fileName, const QString &oldPassword, const QString &newPassword);
+void ChangeFilePassword(const QString &fileName, const QString &oldPassword, const QString &newPassword);

@@ -95,16 +95,16 @@ void TestKVDatabase::changesPasswordBothWays()
     }
     QVERIFY(rawBytes(file).contains(kPupil.toUtf8()));
 
-    ChangeDatabasePassword(file, {}, "erstes");
+    ChangeFilePassword(file, {}, "erstes");
     QVERIFY(!rawBytes(file).contains(kPupil.toUtf8()));
     QCOMPARE(openError(file, {}), TKVDbErrorCode::PasswordNeeded);
     QCOMPARE(pupilName(file, "erstes"), kPupil);
 
-    ChangeDatabasePassword(file, "erstes", QString::fromUtf8("zweites-ä"));
+    ChangeFilePassword(file, "erstes", QString::fromUtf8("zweites-ä"));
     QCOMPARE(openError(file, "erstes"), TKVDbErrorCode::PasswordNeeded);
     QCOMPARE(pupilName(file, QString::fromUtf8("zweites-ä")), kPupil);
 
-    ChangeDatabasePassword(file, QString::fromUtf8("zweites-ä"), {});
+    ChangeFilePassword(file, QString::fromUtf8("zweites-ä"), {});
     QVERIFY(rawBytes(file).contains(kPupil.toUtf8()));
     TKVDatabase db;
     db.Open(file);
@@ -124,7 +124,7 @@ void TestKVDatabase::failedPasswordChangeKeepsFile()
     }
     const QByteArray before = rawBytes(file);
     try {
-        ChangeDatabasePassword(file, "falsch", "neu");
+        ChangeFilePassword(file, "falsch", "neu");
         QFAIL("the password was changed with a wrong old password");
     } catch (const TKVDbError &error) {
         QCOMPARE(error.Code(), TKVDbErrorCode::PasswordNeeded);
