@@ -1,0 +1,215 @@
+// A school of 100 000 pupils: opening, a school-year filter, the four sort
+// indexes and stepping through records, for a plain and an encrypted file.
+// Targets on a small machine: open < 200 ms, each filter or index switch
+// < 100 ms, peak memory < 100 MB.
+
+#include "core/KVDate.h"
+#include "core/KVPaths.h"
+#include "core/db/KVDatabase.h"
+#include "core/db/KVStudentTable.h"
+#include "core/db/KVTable.h"
+#include "core/db/KVTableMaintenance.h"
+#include "core/db/KVTransaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QUuid>
+
+#include <functional>
+
+namespace {
+
+constexpr int kPupils = 100000;
+
+QTextStream out(stdout);
+
+const QStringList kSurnames = QString::fromUtf8(
+    "Müller Schmidt Schneider Fischer Weber Meyer Wagner Becker Schulz Hoffmann Schäfer Koch Bauer Richter Klein "
+    "Wolf Schröder Neumann Schwarz Zimmermann Braun Krüger Hofmann Hartmann Lange Schmitt Werner Schmitz Krause "
+    "Meier Lehmann Schmid Schulze Maier Köhler Herrmann König Walter Mayer Huber Kaiser Fuchs Peters Lang Scholz "
+    "Möller Weiß Jung Hahn Schubert Vogel Friedrich Keller Günther Frank Berger Winkler Roth Beck Lorenz Baumann "
+    "Franke Albrecht Schuster Simon Ludwig Böhm Winter Kraus Martin Schumacher Krämer Vogt Stein Jäger Otto Sommer "
+    "Groß Seidel Heinrich Brandt Haas Schreiber Graf Schulte Dietrich Ziegler Kuhn Kühn Pohl Engel Horn Busch "
+    "Bergmann Thomas Voigt Sauer Arnold Wolff Pfeiffer Özdemir Yılmaz Öztürk Ağaoğlu Çelik Åberg Øster").split(' ');
+const QStringList kFirstNames = QString::fromUtf8(
+    "Ben Paul Jonas Elias Leon Finn Noah Luis Lukas Felix Maximilian Henry Emil Anton Jakob Theo Moritz Jan Tim "
+    "Mia Emma Hannah Sofia Anna Emilia Lina Marie Lea Mila Clara Leni Ella Frieda Ida Lotta Amélie Zoé Jürgen "
+    "Sören Björn Jörg Uwe Özge Ümit Aylin Merve Chloé Renée Ängla").split(' ');
+
+qint64 peakMemoryKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+qint64 timed(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    return timer.elapsed();
+}
+
+void report(const QString &what, qint64 ms, qint64 target = 0)
+{
+    out << QStringLiteral("  %1 %2 ms").arg(what, -44).arg(ms, 6);
+    if (target > 0)
+        out << (ms < target ? QStringLiteral("  (target < %1 ms)").arg(target)
+                            : QStringLiteral("  OVER TARGET %1 ms").arg(target));
+    out << Qt::endl;
+}
+
+void generate(const QString &file)
+{
+    TKVDatabase db;
+    db.Open(file, {.create = true});
+    TKVTableProperties properties;
+    properties.description = QStringLiteral("Deredozidivozidivevirev GS");
+    CreateTable(db, StudentTableSchema(), properties);
+
+    QRandomGenerator random(4711);
+    const QString justification = QString::fromUtf8(
+        "Die Schülerin arbeitet konzentriert und ausdauernd, ihre Leistungen in Deutsch und Mathematik sind "
+        "überdurchschnittlich. Sie beteiligt sich rege am Unterricht und übernimmt Verantwortung in der Klasse. ")
+                                      .repeated(3);
+    const QStringList forms{"HS", "RS", "GY", "GE", "OS"};
+    TKVTransaction transaction(db);
+    TKVStatement insert = db.Prepare(QStringLiteral(
+        "INSERT INTO laufbahnempfehlung (ID, M, SNR, Schuljahr, Name, Vorname, Geschlecht, Geburtsdatum, Ort, Stufe, "
+        "Klasse, Zensuren, Beurteilung, HJ_SF, EW_SF, EM_SF, AM_SF) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)"));
+    for (int i = 0; i < kPupils; ++i) {
+        const int year = 2010 + i % 15;
+        const int level = 3 + random.bounded(2);
+        const bool grade4 = level == 4;
+        QByteArray grades(320, '\0');
+        for (char &byte : grades)
+            byte = char(random.bounded(256));
+        insert.Reset();
+        insert.BindAll({
+            QUuid::createUuid().toString(QUuid::WithBraces).toUpper(),
+            random.bounded(10) == 0,
+            100000 + random.bounded(900000),
+            QStringLiteral("%1/%2").arg(year).arg(year + 1),
+            kSurnames[random.bounded(kSurnames.size())],
+            kFirstNames[random.bounded(kFirstNames.size())],
+            random.bounded(2) ? QStringLiteral("M") : QStringLiteral("W"),
+            DateFromQDate(QDate(year - 9, 1 + random.bounded(12), 1 + random.bounded(28))),
+            QString::fromUtf8("Göttingen"),
+            level,
+            QStringLiteral("%1%2").arg(level).arg(QChar('a' + random.bounded(4))),
+            grades,
+            grade4 ? QVariant(justification) : QVariant(),
+            grade4 ? QVariant(forms[random.bounded(forms.size())]) : QVariant(),
+            grade4 ? QVariant(forms[random.bounded(forms.size())]) : QVariant(),
+            grade4 ? QVariant(forms[random.bounded(forms.size())]) : QVariant(),
+            grade4 && random.bounded(3) ? QVariant(forms[random.bounded(forms.size())]) : QVariant(),
+        });
+        insert.Execute();
+    }
+    transaction.Commit();
+}
+
+void measure(const QString &title, const QString &file, const QString &password)
+{
+    out << title << Qt::endl;
+    TKVDatabase db;
+    TKVTable table(db, StudentTableSchema());
+    report(QStringLiteral("open (connection, format check, all rows)"), timed([&] {
+               db.Open(file, {.password = password});
+               if (!IsCurrentFormat(db))
+                   qFatal("unexpected format");
+               table.Open();
+           }),
+           200);
+    const qint64 filterMs = timed([&] { table.SetFilter(QStringLiteral("Schuljahr='2024/2025'")); });
+    report(QStringLiteral("filter Schuljahr='2024/2025' (%1 rows)").arg(table.RecordCount()), filterMs, 100);
+    for (const QString &index : QStringList{"ixName", "ixKlasse", "ixGeschlecht", "ixSchuelerNr", ""}) {
+        report(QStringLiteral("index %1, filtered").arg(index.isEmpty() ? QStringLiteral("primary") : index),
+               timed([&] { table.SetIndexName(index); }), 100);
+    }
+    report(QStringLiteral("step through 1 000 records"), timed([&] {
+               int steps = 0;
+               for (table.First(); !table.Eof() && steps < 1000; table.Next(), ++steps)
+                   table.FieldValue(QStringLiteral("Name"));
+           }));
+    report(QStringLiteral("filter removed (%1 rows)").arg(kPupils), timed([&] { table.SetFilter({}); }), 100);
+    for (const QString &index : QStringList{"ixName", "ixKlasse", "ixGeschlecht", "ixSchuelerNr"})
+        report(QStringLiteral("index %1, all rows").arg(index), timed([&] { table.SetIndexName(index); }), 100);
+    report(QStringLiteral("filter M=True"), timed([&] { table.SetFilter(QStringLiteral("M=True")); }), 100);
+    report(QStringLiteral("filter dialog: year, class, wish <> trend"), timed([&] {
+               table.SetFilter(QStringLiteral("Schuljahr='2024/2025' AND (Klasse='4a') AND (EW_SF<>HJ_SF)"));
+           }),
+           100);
+    report(QStringLiteral("filter without lookup index: EW_SF<>HJ_SF"),
+           timed([&] { table.SetFilter(QStringLiteral("EW_SF<>HJ_SF")); }));
+    report(QStringLiteral("locate name beginning with \"schr\""), timed([&] {
+               table.SetFilter({});
+               table.Locate({QStringLiteral("Name")}, {QStringLiteral("schr")},
+                            TKVLocateOptions(TKVLocateOption::CaseInsensitive) | TKVLocateOption::PartialKey);
+           }));
+
+    // Writes through the table, as imports and "mark all" do: one transaction.
+    table.SetIndexName(QStringLiteral("ixName"));
+    table.SetFilter(QStringLiteral("Schuljahr='2024/2025'"));
+    report(QStringLiteral("mark all %1 pupils of the year").arg(table.RecordCount()), timed([&] {
+               TKVTransaction bulk(db);
+               for (table.First(); !table.Eof(); table.Next()) {
+                   table.Edit();
+                   table.SetFieldValue(QStringLiteral("M"), true);
+                   table.Post();
+               }
+               bulk.Commit();
+           }));
+    report(QStringLiteral("insert 1 000 pupils"), timed([&] {
+               TKVTransaction bulk(db);
+               for (int i = 0; i < 1000; ++i) {
+                   table.Insert();
+                   table.SetFieldValue(QStringLiteral("ID"), QUuid::createUuid().toString(QUuid::WithBraces));
+                   table.SetFieldValue(QStringLiteral("Schuljahr"), QStringLiteral("2024/2025"));
+                   table.SetFieldValue(QStringLiteral("Name"), kSurnames[i % kSurnames.size()]);
+                   table.SetFieldValue(QStringLiteral("Vorname"), kFirstNames[i % kFirstNames.size()]);
+                   table.Post();
+               }
+               bulk.Commit();
+           }));
+    table.Close();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString plain = JoinPath(dir.path(), QStringLiteral("Laufbahnempfehlung.dat"));
+    out << QStringLiteral("Generating %1 pupils ...").arg(kPupils) << Qt::endl;
+    report(QStringLiteral("generate"), timed([&] { generate(plain); }));
+    out << QStringLiteral("  file size %1 MB").arg(QFileInfo(plain).size() / 1048576.0, 0, 'f', 1) << Qt::endl;
+
+    measure(QStringLiteral("Plain file"), plain, {});
+
+    const QString encryptedFolder = JoinPath(dir.path(), QStringLiteral("verschluesselt"));
+    ForceFolder(encryptedFolder);
+    const QString encrypted = JoinPath(encryptedFolder, QStringLiteral("Laufbahnempfehlung.dat"));
+    QFile::copy(plain, encrypted);
+    report(QStringLiteral("set a database password"),
+           timed([&] { ChangeFilePassword(encrypted, {}, QStringLiteral("Kennwort")); }));
+    measure(QStringLiteral("Encrypted file"), encrypted, QStringLiteral("Kennwort"));
+
+    const qint64 peak = peakMemoryKb();
+    out << QStringLiteral("Peak memory (VmHWM) %1 MB").arg(peak / 1024.0, 0, 'f', 1)
+        << (peak < 100 * 1024 ? QStringLiteral("  (target < 100 MB)") : QStringLiteral("  OVER TARGET 100 MB"))
+        << Qt::endl;
+    return 0;
+}

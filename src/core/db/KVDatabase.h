@@ -1,0 +1,64 @@
+#pragma once
+// One connection to a database file (a school's table file). A file with a
+// database password is a SQLCipher file keyed with it; without one it is a
+// plain SQLite file. Every connection knows the German collation and KVFOLD.
+//
+// The connection opens read-only when asked to or when the file or its folder
+// cannot be written (the engine needs the folder for its journal); ReadOnly()
+// tells which. Locks held by other connections are waited for up to the busy
+// timeout, then the call fails with TableLocked.
+
+#include "core/db/KVStatement.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+
+struct TKVOpenOptions
+{
+    QString password = {};  // empty: a plain file
+    bool readOnly = false;
+    bool exclusive = false; // no other connection may read or write until closed
+    bool create = false;    // create the file when it is missing
+};
+
+// Key derivation rounds of encrypted files; part of the file format.
+inline constexpr int CipherKdfIterations = 256000;
+
+class TKVDatabase
+{
+public:
+    static constexpr int BusyTimeoutMs = 2000;
+
+    TKVDatabase() = default;
+    ~TKVDatabase();
+    TKVDatabase(const TKVDatabase &) = delete;
+    TKVDatabase &operator=(const TKVDatabase &) = delete;
+
+    // Throws TKVDbError; PasswordNeeded when the file is encrypted and the
+    // password is missing or wrong.
+    void Open(const QString &fileName, const TKVOpenOptions &options = {});
+    void Close();
+
+    bool IsOpen() const { return m_db != nullptr; }
+    bool ReadOnly() const { return m_readOnly; }
+    QString FileName() const { return m_fileName; }
+
+    TKVStatement Prepare(const QString &sql) const;
+    // Runs one statement with its parameters bound to ?1, ?2, ...
+    void Execute(const QString &sql, const QVariantList &params = {}) const;
+    // The first column of the first row; invalid when there is no row.
+    QVariant Value(const QString &sql, const QVariantList &params = {}) const;
+
+    qint64 LastInsertRowId() const;
+    bool InTransaction() const;
+
+    sqlite3 *Handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    QString m_fileName;
+    bool m_readOnly = false;
+};

@@ -1,0 +1,41 @@
+#include "core/db/KVDbError.h"
+
+#include "core/db/KVSqlite.h"
+
+namespace {
+
+TKVDbErrorCode codeOf(int rc)
+{
+    switch (rc) {
+    case SQLITE_CONSTRAINT_UNIQUE:
+    case SQLITE_CONSTRAINT_PRIMARYKEY:
+        return TKVDbErrorCode::KeyViolation;
+    default:
+        break;
+    }
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return TKVDbErrorCode::TableLocked;
+    default:
+        return TKVDbErrorCode::Other;
+    }
+}
+
+} // namespace
+
+TKVDbError::TKVDbError(TKVDbErrorCode code, const QString &message)
+    : std::runtime_error(message.toStdString())
+    , m_code(code)
+    , m_message(message)
+{
+}
+
+void ThrowEngineError(sqlite3 *db, int rc)
+{
+    // The connection's message belongs to the last call only when it failed
+    // with this code; otherwise the generic text of the code is the better one.
+    const bool ownMessage = db && sqlite3_extended_errcode(db) == rc;
+    const QString text = QString::fromUtf8(ownMessage ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    throw TKVDbError(codeOf(rc), text);
+}

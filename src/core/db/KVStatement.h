@@ -1,0 +1,47 @@
+#pragma once
+// One prepared SQL statement. Values are always bound, never written into the
+// SQL text. Parameters are numbered from 1 ("?" or "?NNN") or named (":name").
+// Columns come back as QVariant: integers as qlonglong, REAL as double, text as
+// QString, BLOBs as QByteArray, NULL as an invalid QVariant.
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TKVStatement
+{
+public:
+    TKVStatement(sqlite3 *db, const QString &sql);
+    ~TKVStatement();
+    TKVStatement(TKVStatement &&other) noexcept;
+    TKVStatement &operator=(TKVStatement &&other) noexcept;
+    TKVStatement(const TKVStatement &) = delete;
+    TKVStatement &operator=(const TKVStatement &) = delete;
+
+    // QString binds as text, QByteArray as BLOB, bool as 0/1, whole numbers as
+    // INTEGER, other numbers as REAL, an invalid or null QVariant as NULL.
+    void Bind(int position, const QVariant &value);
+    void Bind(const QString &name, const QVariant &value);
+    // Binds the values to the positions 1, 2, ...
+    void BindAll(const QVariantList &values);
+
+    // Runs to the next row: true while a row is there, false at the end.
+    bool Step();
+    // Runs a statement that returns no rows (or ignores them).
+    void Execute();
+    // Makes the statement ready to run again; the bindings are cleared.
+    void Reset();
+
+    int ColumnCount() const;
+    QString ColumnName(int column) const;
+    QVariant Column(int column) const;
+
+private:
+    void check(int rc) const;
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+};

@@ -1,0 +1,618 @@
+#include "core/db/KVTable.h"
+
+#include "core/db/KVDatabase.h"
+#include "core/db/KVDbError.h"
+#include "core/db/KVGermanCollation.h"
+#include "core/db/KVTableSchema.h"
+#include "core/db/KVTransaction.h"
+
+#include <algorithm>
+
+namespace {
+
+// Enough rows for a list view's pages in both directions.
+constexpr int kCachedRecords = 256;
+
+const QString kReadOnlyText = QStringLiteral("Die Datenbank ist schreibgeschützt. Veränderungen sind zur Zeit nicht möglich.");
+
+} // namespace
+
+TKVTable::TKVTable(const TKVDatabase &db, const TKVTableSchema &schema, QObject *parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_schema(schema)
+    , m_current(schema)
+    , m_cache(kCachedRecords)
+    , m_index(&schema.PrimaryIndex())
+{
+}
+
+TKVTable::~TKVTable() = default;
+
+bool TKVTable::ReadOnly() const
+{
+    return m_db.ReadOnly();
+}
+
+void TKVTable::requireActive() const
+{
+    if (!Active())
+        throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Die Tabelle %1 ist nicht geöffnet.").arg(m_schema.Name()));
+}
+
+void TKVTable::requireWritable() const
+{
+    requireActive();
+    if (ReadOnly())
+        throw TKVDbError(TKVDbErrorCode::Other, kReadOnlyText);
+}
+
+// --- open and close ---
+
+void TKVTable::Open()
+{
+    if (Active())
+        return;
+    m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                             .arg(m_schema.ColumnListSql(), QuoteIdentifier(m_schema.Name()))));
+    m_state = TKVTableState::Browse;
+    m_filterStale = true;
+    try {
+        resetRows(0, 0);
+    } catch (...) {
+        m_state = TKVTableState::Inactive;
+        m_readStatement.reset();
+        throw;
+    }
+}
+
+void TKVTable::Close()
+{
+    if (!Active())
+        return;
+    if (BeforeClose)
+        BeforeClose(*this);
+    emit rowsAboutToBeReset();
+    m_state = TKVTableState::Inactive;
+    m_keys.clear();
+    m_cache.clear();
+    m_readStatement.reset();
+    m_current = TKVRecord(m_schema);
+    m_original = m_buffer = TKVRecord();
+    m_row = -1;
+    m_bof = m_eof = true;
+    m_filterText.clear();
+    m_condition = TKVCondition();
+    m_filterRows.clear();
+    m_index = &m_schema.PrimaryIndex();
+    emit rowsReset();
+    emit recordCountChanged(0);
+    emit currentRowChanged(-1);
+}
+
+// --- rows ---
+
+// The order comes from the index alone and the filter from its own query
+// (helped by the lookup indexes); reading every row in index order to test
+// the filter would be many times slower. A new index keeps the filter's rows.
+void TKVTable::loadKeys()
+{
+    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2")
+                                              .arg(QuoteIdentifier(m_schema.Name()), m_schema.OrderBySql(*m_index)));
+    std::vector<qint64> keys;
+    keys.reserve(m_keys.size());
+    while (statement.Step())
+        keys.push_back(statement.Column(0).toLongLong());
+    if (!m_filterText.isEmpty()) {
+        if (m_filterStale)
+            loadFilterRows();
+        std::erase_if(keys, [this](qint64 rowId) { return !passesFilter(rowId); });
+    }
+    m_keys = std::move(keys);
+}
+
+void TKVTable::loadFilterRows()
+{
+    TKVStatement statement = m_db.Prepare(
+        QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(QuoteIdentifier(m_schema.Name()), m_condition.sql));
+    statement.BindAll(m_condition.params);
+    std::vector<bool> rows;
+    while (statement.Step()) {
+        const qint64 rowId = statement.Column(0).toLongLong();
+        if (rowId >= qint64(rows.size()))
+            rows.resize(size_t(rowId) + 1);
+        rows[size_t(rowId)] = true;
+    }
+    m_filterRows = std::move(rows);
+    m_filterStale = false;
+}
+
+bool TKVTable::passesFilter(qint64 rowId) const
+{
+    return rowId < qint64(m_filterRows.size()) && m_filterRows[size_t(rowId)];
+}
+
+void TKVTable::setFilterRow(qint64 rowId, bool passes)
+{
+    if (rowId >= qint64(m_filterRows.size())) {
+        if (!passes)
+            return;
+        m_filterRows.resize(size_t(rowId) + 1);
+    }
+    m_filterRows[size_t(rowId)] = passes;
+}
+
+// After a write of this table only the written row needs the filter again.
+void TKVTable::updateFilterRow(qint64 rowId)
+{
+    if (m_filterText.isEmpty())
+        return;
+    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) AND rowid = ?")
+                                              .arg(QuoteIdentifier(m_schema.Name()), m_condition.sql));
+    statement.BindAll(m_condition.params + QVariantList{rowId});
+    setFilterRow(rowId, statement.Step() && statement.Column(0).toInt() > 0);
+}
+
+// Reads the row list again and makes the row of keepRowId current, or the
+// row at fallbackRow (kept within the rows) when it is no longer there. When
+// the rows cannot be read, everything stays as it was.
+void TKVTable::resetRows(qint64 keepRowId, int fallbackRow)
+{
+    emit rowsAboutToBeReset();
+    const int before = RecordCount();
+    try {
+        loadKeys();
+    } catch (...) {
+        emit rowsReset();
+        throw;
+    }
+    m_cache.clear();
+    int row = keepRowId ? rowOf(keepRowId) : -1;
+    if (row < 0)
+        row = std::min(fallbackRow, RecordCount() - 1);
+    m_row = -2; // forces the current record to be read again
+    setCurrent(row);
+    m_bof = m_eof = IsEmpty();
+    emit rowsReset();
+    if (before != RecordCount())
+        emit recordCountChanged(RecordCount());
+}
+
+int TKVTable::rowOf(qint64 rowId) const
+{
+    const auto found = std::find(m_keys.begin(), m_keys.end(), rowId);
+    return found == m_keys.end() ? -1 : int(found - m_keys.begin());
+}
+
+void TKVTable::setCurrent(int row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    m_current = row >= 0 ? cachedRecord(row) : TKVRecord(m_schema);
+    emit currentRowChanged(m_row);
+}
+
+std::optional<TKVRecord> TKVTable::readRecord(qint64 rowId)
+{
+    TKVStatement &statement = *m_readStatement;
+    statement.Reset();
+    statement.Bind(1, rowId);
+    if (!statement.Step())
+        return std::nullopt;
+    TKVRecord record(m_schema);
+    for (int field = 0; field < m_schema.StoredCount(); ++field)
+        record.SetValue(field, m_schema.Field(field).FromStorage(statement.Column(field)));
+    statement.Reset();
+    record.SetRowId(rowId);
+    if (OnCalcFields)
+        OnCalcFields(record);
+    return record;
+}
+
+// A row that another connection removed since the rows were read shows empty.
+const TKVRecord &TKVTable::cachedRecord(int row)
+{
+    const qint64 rowId = m_keys[size_t(row)];
+    if (TKVRecord *cached = m_cache.object(rowId))
+        return *cached;
+    std::optional<TKVRecord> record = readRecord(rowId);
+    auto *entry = new TKVRecord(record ? std::move(*record) : TKVRecord(m_schema));
+    m_cache.insert(rowId, entry);
+    return *entry;
+}
+
+// --- navigation ---
+
+bool TKVTable::checkBrowseMode()
+{
+    requireActive();
+    return m_state == TKVTableState::Browse || Post();
+}
+
+void TKVTable::First()
+{
+    if (!checkBrowseMode())
+        return;
+    setCurrent(IsEmpty() ? -1 : 0);
+    m_bof = true;
+    m_eof = IsEmpty();
+}
+
+void TKVTable::Last()
+{
+    if (!checkBrowseMode())
+        return;
+    setCurrent(RecordCount() - 1);
+    m_eof = true;
+    m_bof = IsEmpty();
+}
+
+void TKVTable::Next()
+{
+    if (!checkBrowseMode())
+        return;
+    if (m_row + 1 < RecordCount()) {
+        setCurrent(m_row + 1);
+        m_bof = m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void TKVTable::Prior()
+{
+    if (!checkBrowseMode())
+        return;
+    if (m_row > 0) {
+        setCurrent(m_row - 1);
+        m_bof = m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+void TKVTable::MoveTo(int row)
+{
+    if (!checkBrowseMode() || row < 0 || row >= RecordCount())
+        return;
+    setCurrent(row);
+    m_bof = m_eof = false;
+}
+
+// --- fields ---
+
+const TKVRecord &TKVTable::Record() const
+{
+    return m_state == TKVTableState::Edit || m_state == TKVTableState::Insert ? m_buffer : m_current;
+}
+
+QVariant TKVTable::FieldValue(const QString &name) const
+{
+    return Record().Value(name);
+}
+
+void TKVTable::SetFieldValue(const QString &name, const QVariant &value)
+{
+    if (m_state != TKVTableState::Edit && m_state != TKVTableState::Insert)
+        throw TKVDbError(TKVDbErrorCode::Other,
+                         QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_schema.Name()));
+    const int field = m_schema.FieldIndex(name);
+    if (field < 0 || !m_schema.IsStored(field))
+        throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Feld »%1« kann nicht geändert werden.").arg(name));
+    m_buffer.SetValue(field, value);
+    if (OnCalcFields)
+        OnCalcFields(m_buffer);
+}
+
+QVariant TKVTable::Value(int row, int field)
+{
+    if (row < 0 || row >= RecordCount())
+        return {};
+    if (row == m_row && m_state == TKVTableState::Edit)
+        return m_buffer.Value(field);
+    return cachedRecord(row).Value(field);
+}
+
+// --- editing ---
+
+// The event decides what happens to an error of the step; without an event
+// the error goes to the caller.
+bool TKVTable::runWithErrorEvent(const std::function<void()> &step,
+                                 const std::function<TKVErrorAction(TKVTable &, const TKVDbError &)> &event)
+{
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const TKVDbError &error) {
+            const TKVErrorAction action = event ? event(*this, error) : TKVErrorAction::Fail;
+            if (action == TKVErrorAction::Retry)
+                continue;
+            if (action == TKVErrorAction::Abort)
+                return false;
+            throw;
+        }
+    }
+}
+
+void TKVTable::verifyUnchanged(const TKVRecord &seen)
+{
+    const std::optional<TKVRecord> stored = readRecord(seen.RowId());
+    if (!stored || !stored->SameStoredValues(seen))
+        throw TKVDbError(TKVDbErrorCode::RecordChanged,
+                         QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
+}
+
+bool TKVTable::Edit()
+{
+    requireWritable();
+    if (m_state == TKVTableState::Edit || m_state == TKVTableState::Insert)
+        return true;
+    if (m_row < 0) {
+        Insert();
+        return true;
+    }
+    const bool started = runWithErrorEvent([this] { verifyUnchanged(m_current); }, OnEditError);
+    if (!started)
+        return false;
+    m_original = m_current;
+    m_buffer = m_current;
+    m_state = TKVTableState::Edit;
+    return true;
+}
+
+void TKVTable::Insert()
+{
+    requireWritable();
+    if (!checkBrowseMode())
+        return;
+    m_buffer = TKVRecord(m_schema);
+    m_state = TKVTableState::Insert;
+    if (OnNewRecord)
+        OnNewRecord(*this);
+    if (OnCalcFields)
+        OnCalcFields(m_buffer);
+}
+
+bool TKVTable::Post()
+{
+    requireActive();
+    if (m_state != TKVTableState::Edit && m_state != TKVTableState::Insert)
+        return true;
+    if (BeforePost)
+        BeforePost(*this);
+    const bool inserting = m_state == TKVTableState::Insert;
+    if (!runWithErrorEvent([this, inserting] { inserting ? writeInsert() : writeEdit(); }, OnPostError))
+        return false;
+
+    const TKVRecord stored = m_buffer;
+    auto changed = [&](int field) { return inserting || !stored.SameValue(m_original, field); };
+    const bool filterTouched = std::any_of(m_condition.fields.begin(), m_condition.fields.end(), changed);
+    const bool orderTouched = std::any_of(m_index->fields.begin(), m_index->fields.end(),
+                                          [&](const QString &name) { return changed(m_schema.FieldIndex(name)); });
+    m_state = TKVTableState::Browse;
+    m_original = m_buffer = TKVRecord();
+    m_cache.insert(stored.RowId(), new TKVRecord(stored));
+    if (inserting || filterTouched)
+        updateFilterRow(stored.RowId());
+    if (inserting || filterTouched || orderTouched) {
+        placeRow(stored);
+        return true;
+    }
+    m_current = stored;
+    emit rowChanged(m_row);
+    return true;
+}
+
+// Puts a written row where index and filter want it. A binary search over
+// the rows in memory is enough; reading all rows again would make every
+// insert of an import cost as much as a new sort order.
+void TKVTable::placeRow(const TKVRecord &record)
+{
+    emit rowsAboutToBeReset();
+    const int before = RecordCount();
+    const int fallback = m_row;
+    const int oldRow = rowOf(record.RowId());
+    if (oldRow >= 0)
+        m_keys.erase(m_keys.begin() + oldRow);
+    int row = -1;
+    if (m_filterText.isEmpty() || passesFilter(record.RowId())) {
+        row = insertPosition(record);
+        m_keys.insert(m_keys.begin() + row, record.RowId());
+    }
+    m_row = -2;
+    setCurrent(row >= 0 ? row : std::min(std::max(fallback, 0), RecordCount() - 1));
+    m_bof = m_eof = IsEmpty();
+    emit rowsReset();
+    if (before != RecordCount())
+        emit recordCountChanged(RecordCount());
+}
+
+int TKVTable::insertPosition(const TKVRecord &record)
+{
+    int low = 0;
+    int high = RecordCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (m_schema.Compare(*m_index, cachedRecord(middle), record) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+void TKVTable::writeEdit()
+{
+    TKVTransaction transaction(m_db);
+    verifyUnchanged(m_original);
+    QStringList assignments;
+    QVariantList values;
+    for (int field = 0; field < m_schema.StoredCount(); ++field) {
+        if (m_buffer.SameValue(m_original, field))
+            continue;
+        assignments << QuoteIdentifier(m_schema.Field(field).name) + QStringLiteral(" = ?");
+        values << m_buffer.StorageValue(field);
+    }
+    if (!assignments.isEmpty()) {
+        values << m_original.RowId();
+        m_db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                         .arg(QuoteIdentifier(m_schema.Name()), assignments.join(QStringLiteral(", "))),
+                     values);
+    }
+    transaction.Commit();
+    m_buffer.SetRowId(m_original.RowId());
+}
+
+void TKVTable::writeInsert()
+{
+    TKVTransaction transaction(m_db);
+    QStringList placeholders;
+    QVariantList values;
+    for (int field = 0; field < m_schema.StoredCount(); ++field) {
+        placeholders << QStringLiteral("?");
+        values << m_buffer.StorageValue(field);
+    }
+    m_db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                     .arg(QuoteIdentifier(m_schema.Name()), m_schema.ColumnListSql(),
+                          placeholders.join(QStringLiteral(", "))),
+                 values);
+    const qint64 rowId = m_db.LastInsertRowId();
+    transaction.Commit();
+    m_buffer.SetRowId(rowId);
+}
+
+void TKVTable::Cancel()
+{
+    if (m_state != TKVTableState::Edit && m_state != TKVTableState::Insert)
+        return;
+    const bool editing = m_state == TKVTableState::Edit;
+    m_state = TKVTableState::Browse;
+    m_original = m_buffer = TKVRecord();
+    if (editing)
+        emit rowChanged(m_row);
+}
+
+bool TKVTable::Delete()
+{
+    requireWritable();
+    if (m_state == TKVTableState::Insert) {
+        Cancel();
+        return true;
+    }
+    Cancel();
+    if (BeforeDelete && !BeforeDelete(*this))
+        return false;
+    if (m_row < 0)
+        return false;
+    if (!runWithErrorEvent([this] { deleteCurrent(); }, OnEditError))
+        return false;
+    const int row = m_row;
+    emit rowsAboutToBeReset();
+    m_cache.remove(m_keys[size_t(row)]);
+    m_keys.erase(m_keys.begin() + row);
+    m_row = -2;
+    setCurrent(std::min(row, RecordCount() - 1));
+    m_bof = m_eof = IsEmpty();
+    emit rowsReset();
+    emit recordCountChanged(RecordCount());
+    return true;
+}
+
+void TKVTable::deleteCurrent()
+{
+    TKVTransaction transaction(m_db);
+    verifyUnchanged(m_current);
+    m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuoteIdentifier(m_schema.Name())),
+                 {m_current.RowId()});
+    transaction.Commit();
+}
+
+// --- filter, index, search ---
+
+void TKVTable::SetFilter(const QString &text)
+{
+    if (!checkBrowseMode())
+        return;
+    TKVCondition condition = CompileFilter(text, m_schema);
+    m_filterText = text.trimmed().isEmpty() ? QString() : text;
+    m_condition = std::move(condition);
+    m_filterStale = true;
+    resetRows(0, 0);
+}
+
+bool TKVTable::SetIndexName(const QString &name)
+{
+    const TKVIndexDef *index = m_schema.FindIndex(name);
+    if (!index)
+        return false;
+    // A pending edit whose post was given up keeps the old order.
+    if (!checkBrowseMode())
+        return true;
+    m_index = index;
+    resetRows(m_current.RowId(), 0);
+    return true;
+}
+
+QString TKVTable::IndexName() const
+{
+    return m_index->name;
+}
+
+bool TKVTable::Locate(const QStringList &fields, const QVariantList &values, TKVLocateOptions options)
+{
+    if (!checkBrowseMode() || fields.size() != values.size())
+        return false;
+    // The values in the form they are stored in.
+    TKVRecord probe(m_schema);
+    for (int i = 0; i < fields.size(); ++i)
+        probe.SetValue(fields[i], values[i]);
+
+    QStringList terms{QLatin1Char('(') + m_condition.sql + QLatin1Char(')')};
+    QVariantList params = m_condition.params;
+    for (const QString &name : fields) {
+        const int field = m_schema.FieldIndex(name);
+        const TKVFieldDef &def = m_schema.Field(field);
+        QString column = QuoteIdentifier(def.name);
+        if (!def.IsText()) {
+            const QVariant value = probe.StorageValue(field);
+            terms << (value.isNull() ? column + QStringLiteral(" IS NULL") : column + QStringLiteral(" = ?"));
+            if (!value.isNull())
+                params << value;
+            continue;
+        }
+        QString value = probe.Value(field).toString();
+        column = def.ComparableSql();
+        if (options.testFlag(TKVLocateOption::CaseInsensitive)) {
+            column = FoldFunctionName + QLatin1Char('(') + column + QLatin1Char(')');
+            value = value.toCaseFolded();
+        }
+        if (options.testFlag(TKVLocateOption::PartialKey)) {
+            column = QStringLiteral("substr(%1, 1, ?)").arg(column);
+            params << qlonglong(value.size());
+        }
+        terms << column + QStringLiteral(" = ?");
+        params << value;
+    }
+    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                              .arg(QuoteIdentifier(m_schema.Name()),
+                                                   terms.join(QStringLiteral(" AND ")),
+                                                   m_schema.OrderBySql(*m_index)));
+    statement.BindAll(params);
+    if (!statement.Step())
+        return false;
+    const int row = rowOf(statement.Column(0).toLongLong());
+    if (row < 0)
+        return false;
+    setCurrent(row);
+    m_bof = m_eof = false;
+    return true;
+}
+
+void TKVTable::Refresh()
+{
+    requireActive();
+    m_filterStale = true;
+    resetRows(m_current.RowId(), std::max(m_row, 0));
+}

@@ -1,0 +1,173 @@
+#include "core/db/KVTableMaintenance.h"
+
+#include "core/db/KVDatabase.h"
+#include "core/db/KVDbError.h"
+#include "core/db/KVTableSchema.h"
+#include "core/db/KVTransaction.h"
+
+#include <QFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+QStringList tableColumns(const TKVDatabase &db, const QString &table)
+{
+    QStringList columns;
+    TKVStatement statement = db.Prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(table)));
+    while (statement.Step())
+        columns << statement.Column(1).toString();
+    return columns;
+}
+
+QStringList indexesOf(const TKVDatabase &db, const QString &table, bool automatic)
+{
+    QStringList names;
+    TKVStatement statement = db.Prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND (sql IS NULL) = ?2"));
+    statement.BindAll({table, automatic});
+    while (statement.Step())
+        names << statement.Column(0).toString();
+    return names;
+}
+
+void dropIndexes(const TKVDatabase &db, const QString &table)
+{
+    for (const QString &name : indexesOf(db, table, false))
+        db.Execute(QStringLiteral("DROP INDEX %1").arg(QuoteIdentifier(name)));
+}
+
+void createIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
+{
+    for (const QString &statement : schema.CreateIndexesSql())
+        db.Execute(statement);
+}
+
+bool tableExists(const TKVDatabase &db, const QString &table)
+{
+    return db.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"), {table})
+               .toInt()
+           > 0;
+}
+
+void removeFile(const QString &fileName)
+{
+    QFile::remove(fileName);
+    QFile::remove(fileName + QStringLiteral("-journal"));
+}
+
+} // namespace
+
+void CreateTable(const TKVDatabase &db, const TKVTableSchema &schema, const TKVTableProperties &properties)
+{
+    TKVTransaction transaction(db);
+    db.Execute(schema.CreateTableSql());
+    createIndexes(db, schema);
+    WriteTableProperties(db, properties);
+    transaction.Commit();
+}
+
+bool IsCurrentFormat(const TKVDatabase &db)
+{
+    return ReadTableProperties(db).formatVersion == CurrentFormatVersion;
+}
+
+void UpgradeTable(const TKVDatabase &db, const TKVTableSchema &schema)
+{
+    TKVTableProperties properties = ReadTableProperties(db);
+    properties.formatVersion = CurrentFormatVersion;
+    const QString oldTable = schema.Name() + QStringLiteral("_alt");
+
+    TKVTransaction transaction(db);
+    const bool hadTable = tableExists(db, schema.Name());
+    if (hadTable) {
+        dropIndexes(db, schema.Name());
+        db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                       .arg(QuoteIdentifier(schema.Name()), QuoteIdentifier(oldTable)));
+    }
+    db.Execute(schema.CreateTableSql());
+    if (hadTable) {
+        // Only names of the schema go into the statement, never the file's own.
+        const QStringList oldColumns = tableColumns(db, oldTable);
+        QStringList common;
+        for (int field = 0; field < schema.StoredCount(); ++field) {
+            const QString &name = schema.Field(field).name;
+            if (oldColumns.contains(name, Qt::CaseInsensitive))
+                common << QuoteIdentifier(name);
+        }
+        const QString columns = common.join(QStringLiteral(", "));
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                       .arg(QuoteIdentifier(schema.Name()), columns, QuoteIdentifier(oldTable)));
+        db.Execute(QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(oldTable)));
+    }
+    createIndexes(db, schema);
+    WriteTableProperties(db, properties);
+    transaction.Commit();
+}
+
+QStringList CheckIntegrity(const TKVDatabase &db)
+{
+    QStringList findings;
+    TKVStatement statement = db.Prepare(QStringLiteral("PRAGMA integrity_check"));
+    while (statement.Step())
+        findings << statement.Column(0).toString();
+    if (findings == QStringList{QStringLiteral("ok")})
+        findings.clear();
+    return findings;
+}
+
+void RebuildIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
+{
+    TKVTransaction transaction(db);
+    dropIndexes(db, schema.Name());
+    createIndexes(db, schema);
+    for (const QString &name : indexesOf(db, schema.Name(), true))
+        db.Execute(QStringLiteral("REINDEX %1").arg(QuoteIdentifier(name)));
+    transaction.Commit();
+}
+
+void Compact(const TKVDatabase &db)
+{
+    db.Execute(QStringLiteral("VACUUM"));
+}
+
+void ChangeFilePassword(const QString &fileName, const QString &oldPassword, const QString &newPassword)
+{
+    if (!QFile::exists(fileName))
+        throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(fileName));
+    const QString newFile = fileName + QStringLiteral(".neu");
+    removeFile(newFile);
+    try {
+        {
+            // ATTACH creates the new file only on a connection allowed to create files.
+            TKVDatabase source;
+            source.Open(fileName, {.password = oldPassword, .exclusive = true, .create = true});
+            if (source.ReadOnly())
+                throw TKVDbError(TKVDbErrorCode::Other,
+                                 QStringLiteral("Die Datei %1 ist schreibgeschützt.").arg(fileName));
+            source.Execute(QStringLiteral("ATTACH DATABASE ?1 AS neu KEY ?2"), {newFile, newPassword});
+            if (!newPassword.isEmpty())
+                source.Execute(QStringLiteral("PRAGMA neu.kdf_iter = %1").arg(CipherKdfIterations));
+            source.Execute(QStringLiteral("SELECT sqlcipher_export('neu')"));
+            source.Execute(QStringLiteral("DETACH DATABASE neu"));
+        }
+        {
+            // The new file must open with the new password before it replaces the old one.
+            TKVDatabase check;
+            check.Open(newFile, {.password = newPassword, .readOnly = true});
+            const QStringList findings = CheckIntegrity(check);
+            if (!findings.isEmpty())
+                throw TKVDbError(TKVDbErrorCode::Other, findings.join(QLatin1Char('\n')));
+        }
+        std::error_code error;
+        // Replaces the old file in one step, on Windows as well.
+        std::filesystem::rename(std::filesystem::path(newFile.toStdU16String()),
+                                std::filesystem::path(fileName.toStdU16String()), error);
+        if (error)
+            throw TKVDbError(TKVDbErrorCode::Other, QString::fromStdString(error.message()));
+    } catch (...) {
+        removeFile(newFile);
+        throw;
+    }
+}

@@ -1,0 +1,117 @@
+#include "core/db/KVTableSchema.h"
+
+#include "core/db/KVGermanCollation.h"
+#include "core/db/KVRecord.h"
+
+TKVTableSchema::TKVTableSchema(const QString &name, std::vector<TKVFieldDef> stored,
+                               std::vector<TKVFieldDef> calculated, std::vector<TKVIndexDef> indexes,
+                               const QStringList &lookupFields)
+    : m_name(name)
+    , m_fields(std::move(stored))
+    , m_storedCount(int(m_fields.size()))
+    , m_indexes(std::move(indexes))
+    , m_lookupFields(lookupFields)
+{
+    m_fields.insert(m_fields.end(), calculated.begin(), calculated.end());
+    for (int i = 0; i < FieldCount(); ++i)
+        m_lookup.insert(m_fields[size_t(i)].name.toCaseFolded(), i);
+}
+
+int TKVTableSchema::FieldIndex(const QString &name) const
+{
+    return m_lookup.value(name.toCaseFolded(), -1);
+}
+
+const TKVIndexDef *TKVTableSchema::FindIndex(const QString &name) const
+{
+    for (const TKVIndexDef &index : m_indexes) {
+        if (index.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &index;
+    }
+    return nullptr;
+}
+
+QString TKVTableSchema::CreateTableSql() const
+{
+    const QString &primary = PrimaryIndex().fields.front();
+    QStringList columns;
+    for (int i = 0; i < m_storedCount; ++i) {
+        const TKVFieldDef &field = Field(i);
+        QString column = QuoteIdentifier(field.name) + QLatin1Char(' ') + field.SqlType();
+        if (field.name == primary)
+            column += QStringLiteral(" NOT NULL PRIMARY KEY");
+        columns << column;
+    }
+    return QStringLiteral("CREATE TABLE %1 (%2)").arg(QuoteIdentifier(m_name), columns.join(QStringLiteral(", ")));
+}
+
+// The primary key keeps the binary order of its own index.
+static bool sortsGerman(const TKVIndexDef &index, const TKVFieldDef &field)
+{
+    return field.IsText() && !index.name.isEmpty();
+}
+
+QString TKVTableSchema::indexTerms(const TKVIndexDef &index) const
+{
+    QStringList terms;
+    for (const QString &name : index.fields) {
+        const TKVFieldDef &field = Field(FieldIndex(name));
+        const bool german = sortsGerman(index, field);
+        terms << QuoteIdentifier(field.name) + (german ? QStringLiteral(" COLLATE ") + GermanCollationName : QString());
+    }
+    return terms.join(QStringLiteral(", "));
+}
+
+QStringList TKVTableSchema::CreateIndexesSql() const
+{
+    QStringList statements;
+    for (const TKVIndexDef &index : m_indexes) {
+        if (!index.name.isEmpty())
+            statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                              .arg(QuoteIdentifier(index.name), QuoteIdentifier(m_name), indexTerms(index));
+    }
+    for (const QString &name : m_lookupFields) {
+        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                          .arg(QuoteIdentifier(QStringLiteral("kv_") + name), QuoteIdentifier(m_name),
+                               Field(FieldIndex(name)).ComparableSql());
+    }
+    return statements;
+}
+
+QString TKVTableSchema::OrderBySql(const TKVIndexDef &index) const
+{
+    return indexTerms(index) + QStringLiteral(", rowid");
+}
+
+// As the engine orders: NULL first, text by its collation, numbers by value.
+int TKVTableSchema::Compare(const TKVIndexDef &index, const TKVRecord &left, const TKVRecord &right) const
+{
+    for (const QString &name : index.fields) {
+        const int field = FieldIndex(name);
+        const QVariant a = left.Value(field);
+        const QVariant b = right.Value(field);
+        if (a.isNull() || b.isNull()) {
+            if (a.isNull() != b.isNull())
+                return a.isNull() ? -1 : 1;
+            continue;
+        }
+        int result = 0;
+        if (Field(field).IsText()) {
+            result = sortsGerman(index, Field(field)) ? CompareGerman(a.toString(), b.toString())
+                                                      : a.toString().compare(b.toString());
+        } else {
+            result = a.toDouble() < b.toDouble() ? -1 : (b.toDouble() < a.toDouble() ? 1 : 0);
+        }
+        if (result != 0)
+            return result;
+    }
+    return left.RowId() < right.RowId() ? -1 : (right.RowId() < left.RowId() ? 1 : 0);
+}
+
+QString TKVTableSchema::ColumnListSql() const
+{
+    QStringList columns;
+    for (int i = 0; i < m_storedCount; ++i)
+        columns << QuoteIdentifier(Field(i).name);
+    return columns.join(QStringLiteral(", "));
+}

@@ -1,0 +1,476 @@
+// The table cursor: order by the German indexes, navigation, search, editing
+// with its events, and the errors that must leave the stored rows untouched.
+
+#include "KVDbFixture.h"
+
+#include "core/KVDate.h"
+#include "core/db/KVDbError.h"
+#include "core/db/KVStudentTable.h"
+#include "core/db/KVTable.h"
+#include "core/db/KVTransaction.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QString storedName(const TKVDatabase &db, const QString &id)
+{
+    return db.Value("SELECT Name FROM laufbahnempfehlung WHERE ID = ?1", {id}).toString();
+}
+
+} // namespace
+
+class TestKVTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void sortsGerman();
+    void switchesIndex_data();
+    void switchesIndex();
+    void refusesUnknownIndex();
+    void navigates();
+    void locates();
+    void editsAndPosts();
+    void insertsWithEvents();
+    void placesWrittenRows_data();
+    void placesWrittenRows();
+    void refusesDuplicateKey();
+    void detectsForeignChange();
+    void retriesLockedTable();
+    void deletes();
+    void bulkChangeIsOneTransaction();
+    void refusesWritesWhenReadOnly();
+
+private:
+    void addClass();
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+    TKVDatabase m_db;
+    std::unique_ptr<TKVTable> m_table;
+};
+
+void TestKVTable::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_file = CreateSchoolFile(m_dir->path());
+    m_db.Open(m_file);
+    m_table = std::make_unique<TKVTable>(m_db, StudentTableSchema());
+}
+
+void TestKVTable::cleanup()
+{
+    m_table.reset();
+    m_db.Close();
+}
+
+// Two classes, IDs in an order of their own, pupil numbers in a third.
+void TestKVTable::addClass()
+{
+    InsertRow(m_db, {{"ID", "a"}, {"Name", "Zander"}, {"Vorname", "Paul"}, {"Klasse", "4a"}, {"Geschlecht", "M"}, {"SNR", 3}});
+    InsertRow(m_db, {{"ID", "b"}, {"Name", "Özil"}, {"Vorname", "Mia"}, {"Klasse", "4b"}, {"Geschlecht", "W"}, {"SNR", 1}});
+    InsertRow(m_db, {{"ID", "c"}, {"Name", "Müller"}, {"Vorname", "Tim"}, {"Klasse", "4a"}, {"Geschlecht", "M"}, {"SNR", 5}});
+    InsertRow(m_db, {{"ID", "d"}, {"Name", "Adler"}, {"Vorname", "Lea"}, {"Klasse", "4a"}, {"Geschlecht", "W"}, {"SNR", 2}});
+    InsertRow(m_db, {{"ID", "e"}, {"Name", "Müller"}, {"Vorname", "Ben"}, {"Klasse", "4b"}, {"Geschlecht", "M"}, {"SNR", 4}});
+}
+
+void TestKVTable::sortsGerman()
+{
+    const QStringList expected{"Maier", "Mueller", "Muller", "müller", "Müller", "Otto", "Özil", "Zander"};
+    int id = 0;
+    for (const char *name : {"Zander", "Müller", "Otto", "müller", "Özil", "Maier", "Muller", "Mueller"})
+        InsertRow(m_db, {{"ID", QString::number(++id)}, {"Name", QString::fromUtf8(name)}});
+    m_table->Open();
+    QVERIFY(m_table->SetIndexName("ixName"));
+    QCOMPARE(NamesInOrder(*m_table), expected);
+}
+
+void TestKVTable::switchesIndex_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QStringList>("order"); // Vorname, unique in the class
+    QTest::newRow("primary") << "" << QStringList{"Paul", "Mia", "Tim", "Lea", "Ben"};
+    QTest::newRow("ixName") << "ixName" << QStringList{"Lea", "Ben", "Tim", "Mia", "Paul"};
+    QTest::newRow("ixKlasse") << "ixKlasse" << QStringList{"Lea", "Tim", "Paul", "Ben", "Mia"};
+    QTest::newRow("ixGeschlecht") << "ixGeschlecht" << QStringList{"Tim", "Paul", "Lea", "Ben", "Mia"};
+    QTest::newRow("ixSchuelerNr") << "ixSchuelerNr" << QStringList{"Mia", "Lea", "Paul", "Ben", "Tim"};
+}
+
+void TestKVTable::switchesIndex()
+{
+    QFETCH(QString, index);
+    QFETCH(QStringList, order);
+    addClass();
+    m_table->Open();
+    m_table->SetIndexName("ixSchuelerNr");
+    m_table->MoveTo(2); // Paul
+    QSignalSpy resets(m_table.get(), &TKVTable::rowsReset);
+
+    QVERIFY(m_table->SetIndexName(index));
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(m_table->FieldValue("Vorname").toString(), QStringLiteral("Paul"));
+    QCOMPARE(m_table->CurrentRow(), int(order.indexOf("Paul")));
+    QStringList names;
+    for (int row = 0; row < m_table->RecordCount(); ++row)
+        names << m_table->Value(row, StudentTableSchema().FieldIndex("Vorname")).toString();
+    QCOMPARE(names, order);
+}
+
+void TestKVTable::refusesUnknownIndex()
+{
+    addClass();
+    m_table->Open();
+    QVERIFY(m_table->SetIndexName("IXNAME"));
+    QVERIFY(!m_table->SetIndexName("ixStrasse"));
+    QCOMPARE(m_table->IndexName(), QStringLiteral("ixName"));
+    QCOMPARE(NamesInOrder(*m_table).first(), QStringLiteral("Adler"));
+}
+
+void TestKVTable::navigates()
+{
+    m_table->Open();
+    QVERIFY(m_table->Bof() && m_table->Eof());
+    QCOMPARE(m_table->CurrentRow(), -1);
+    QVERIFY(m_table->FieldValue("Name").isNull());
+
+    m_table->Close();
+    addClass();
+    m_table->Open();
+    QSignalSpy moves(m_table.get(), &TKVTable::currentRowChanged);
+    m_table->Last();
+    QVERIFY(m_table->Eof() && !m_table->Bof());
+    m_table->Next();
+    QCOMPARE(m_table->CurrentRow(), 4);
+    m_table->Prior();
+    QVERIFY(!m_table->Eof());
+    QCOMPARE(m_table->CurrentRow(), 3);
+    m_table->First();
+    QVERIFY(m_table->Bof());
+    m_table->Prior();
+    QCOMPARE(m_table->CurrentRow(), 0);
+    m_table->MoveTo(99);
+    QCOMPARE(m_table->CurrentRow(), 0);
+    QCOMPARE(moves.count(), 3);
+    QCOMPARE(m_table->FieldValue("NameVorname"), QVariant()); // no CalcFields event installed
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, m_table->FieldValue("Unbekannt"));
+}
+
+void TestKVTable::locates()
+{
+    addClass();
+    m_table->Open();
+    m_table->SetIndexName("ixKlasse");
+    const auto insensitive = TKVLocateOptions(TKVLocateOption::CaseInsensitive) | TKVLocateOption::PartialKey;
+
+    // The first in the current order: Tim (4a) before Ben (4b).
+    QVERIFY(m_table->Locate({"Name"}, {QString::fromUtf8("mÜL")}, insensitive));
+    QCOMPARE(m_table->FieldValue("Vorname").toString(), QStringLiteral("Tim"));
+    QVERIFY(!m_table->Locate({"Name"}, {QString::fromUtf8("mÜL")}));
+    QCOMPARE(m_table->FieldValue("Vorname").toString(), QStringLiteral("Tim"));
+    QVERIFY(m_table->Locate({"Name", "Vorname"}, {QString::fromUtf8("Müller"), "Ben"}));
+    QCOMPARE(m_table->FieldValue("Klasse").toString(), QStringLiteral("4b"));
+    QVERIFY(m_table->Locate({"SNR"}, {2}));
+    QCOMPARE(m_table->FieldValue("Name").toString(), QStringLiteral("Adler"));
+    QVERIFY(m_table->Locate({"Name"}, {""}, insensitive)); // every name begins with the empty text
+    QCOMPARE(m_table->CurrentRow(), 0);
+
+    m_table->SetFilter("Klasse='4b'");
+    QVERIFY(!m_table->Locate({"Name"}, {"Zander"}));
+}
+
+void TestKVTable::editsAndPosts()
+{
+    addClass();
+    m_table->Open();
+    m_table->SetIndexName("ixName");
+    m_table->SetFilter("Klasse='4a'");
+    QCOMPARE(m_table->RecordCount(), 3);
+    m_table->Locate({"Vorname"}, {"Tim"});
+    const QByteArray grades("SLBE\0GS\0\xff", 9);
+
+    QSignalSpy changed(m_table.get(), &TKVTable::rowChanged);
+    QVERIFY(m_table->Edit());
+    m_table->SetFieldValue("Zensuren", grades);
+    m_table->SetFieldValue("Geburtsdatum", DateFromQDate(QDate(2014, 5, 6)));
+    m_table->SetFieldValue("EW_SF", "");
+    m_table->SetFieldValue("Ort", QString(50, 'x'));
+    QCOMPARE(m_table->Value(m_table->CurrentRow(), StudentTableSchema().FieldIndex("Ort")).toString().size(), 40);
+    QVERIFY(m_table->Post());
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(m_db.Value("SELECT Zensuren FROM laufbahnempfehlung WHERE ID = 'c'").toByteArray(), grades);
+    QCOMPARE(m_db.Value("SELECT Geburtsdatum FROM laufbahnempfehlung WHERE ID = 'c'").toInt(),
+             DateFromQDate(QDate(2014, 5, 6)));
+    QVERIFY(m_db.Value("SELECT EW_SF FROM laufbahnempfehlung WHERE ID = 'c'").isNull());
+
+    // Out of the filter: the row goes, the next one becomes current.
+    QSignalSpy counts(m_table.get(), &TKVTable::recordCountChanged);
+    m_table->Edit();
+    m_table->SetFieldValue("Klasse", "4b");
+    QVERIFY(m_table->Post());
+    QCOMPARE(counts.count(), 1);
+    QCOMPARE(NamesInOrder(*m_table), QStringList({"Adler", "Zander"}));
+
+    // Cancel leaves the stored row alone.
+    m_table->First();
+    m_table->Edit();
+    m_table->SetFieldValue("Name", "Geändert");
+    m_table->Cancel();
+    QCOMPARE(m_table->FieldValue("Name").toString(), QStringLiteral("Adler"));
+    QCOMPARE(storedName(m_db, "d"), QStringLiteral("Adler"));
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, m_table->SetFieldValue("Name", "x"));
+}
+
+void TestKVTable::insertsWithEvents()
+{
+    addClass();
+    m_table->OnNewRecord = [](TKVTable &table) {
+        table.SetFieldValue("ID", "neu");
+        table.SetFieldValue("Geschlecht", "M");
+    };
+    m_table->BeforePost = [](TKVTable &table) {
+        if (table.FieldValue("HJ_SF").toString() == "--")
+            table.SetFieldValue("HJ_SF", QVariant());
+    };
+    m_table->OnCalcFields = [](TKVRecord &record) {
+        record.SetValue("NameVorname", record.Value("Name").toString() + ", " + record.Value("Vorname").toString());
+    };
+    m_table->Open();
+    m_table->SetIndexName("ixName");
+    m_table->First();
+    QCOMPARE(m_table->FieldValue("NameVorname").toString(), QStringLiteral("Adler, Lea"));
+
+    m_table->Insert();
+    QCOMPARE(m_table->State(), TKVTableState::Insert);
+    QCOMPARE(m_table->FieldValue("Geschlecht").toString(), QStringLiteral("M"));
+    m_table->SetFieldValue("Name", "Becker");
+    m_table->SetFieldValue("Vorname", "Jan");
+    m_table->SetFieldValue("HJ_SF", "--");
+    QCOMPARE(m_table->FieldValue("NameVorname").toString(), QStringLiteral("Becker, Jan"));
+    QVERIFY(m_table->Post());
+
+    QCOMPARE(m_table->RecordCount(), 6);
+    QCOMPARE(m_table->CurrentRow(), 1);
+    QCOMPARE(m_table->FieldValue("ID").toString(), QStringLiteral("neu"));
+    QVERIFY(m_db.Value("SELECT HJ_SF IS NULL FROM laufbahnempfehlung WHERE ID = 'neu'").toBool());
+}
+
+void TestKVTable::placesWrittenRows_data()
+{
+    QTest::addColumn<QString>("index");
+    for (const char *index : {"", "ixName", "ixKlasse", "ixGeschlecht", "ixSchuelerNr"})
+        QTest::newRow(*index ? index : "primary") << QString(index);
+}
+
+// A written row goes where a full reading of the table would put it.
+void TestKVTable::placesWrittenRows()
+{
+    QFETCH(QString, index);
+    addClass();
+    m_table->Open();
+    m_table->SetIndexName(index);
+    m_table->SetFilter("Klasse<>'4c'");
+    const auto rows = [this] {
+        QStringList ids;
+        for (int row = 0; row < m_table->RecordCount(); ++row)
+            ids << m_table->Value(row, 0).toString();
+        return ids;
+    };
+    struct Pupil { const char *id, *name, *klasse, *geschlecht; QVariant snr; };
+    const QList<Pupil> pupils{{"f", "Müller", "4a", "W", 5}, {"g", "muller", "4a", "M", QVariant()},
+                              {"h", "", "", "", 0},          {"i", "Mueller", "4b", "W", -3},
+                              {"j", "Özil", "4c", "M", 9},   {"k", "Zander", "4a", "M", 3}};
+    for (const Pupil &pupil : pupils) {
+        m_table->Insert();
+        m_table->SetFieldValue("ID", pupil.id);
+        m_table->SetFieldValue("Name", QString::fromUtf8(pupil.name));
+        m_table->SetFieldValue("Klasse", pupil.klasse);
+        m_table->SetFieldValue("Geschlecht", pupil.geschlecht);
+        m_table->SetFieldValue("SNR", pupil.snr);
+        QVERIFY(m_table->Post());
+        if (pupil.klasse != QLatin1String("4c"))
+            QCOMPARE(m_table->FieldValue("ID").toString(), QString(pupil.id));
+    }
+    m_table->Locate({"ID"}, {"c"});
+    m_table->Edit();
+    m_table->SetFieldValue("Name", "Aaron");
+    m_table->SetFieldValue("Klasse", "4b");
+    m_table->SetFieldValue("SNR", 0);
+    m_table->Post();
+    m_table->Locate({"ID"}, {"a"});
+    m_table->Edit();
+    m_table->SetFieldValue("Klasse", "4c"); // leaves the filter
+    m_table->Post();
+
+    const QStringList written = rows();
+    QCOMPARE(written.size(), 9);
+    m_table->Refresh();
+    QCOMPARE(written, rows());
+}
+
+void TestKVTable::refusesDuplicateKey()
+{
+    addClass();
+    m_table->Open();
+
+    m_table->Insert();
+    m_table->SetFieldValue("ID", "a");
+    m_table->SetFieldValue("Name", "Doppelt");
+    try {
+        m_table->Post();
+        QFAIL("a second row with the same key was stored");
+    } catch (const TKVDbError &error) {
+        QCOMPARE(error.Code(), TKVDbErrorCode::KeyViolation);
+    }
+    QCOMPARE(m_table->State(), TKVTableState::Insert);
+    QCOMPARE(m_db.Value("SELECT count(*) FROM laufbahnempfehlung").toInt(), 5);
+    m_table->Cancel();
+
+    // Changing a key to one in use: the event gives up, the stored row stays.
+    QList<TKVDbErrorCode> seen;
+    m_table->OnPostError = [&](TKVTable &, const TKVDbError &error) {
+        seen << error.Code();
+        return TKVErrorAction::Abort;
+    };
+    m_table->First(); // ID a
+    m_table->Edit();
+    m_table->SetFieldValue("ID", "b");
+    m_table->SetFieldValue("Name", "Geändert");
+    QVERIFY(!m_table->Post());
+    QCOMPARE(seen, QList<TKVDbErrorCode>{TKVDbErrorCode::KeyViolation});
+    QCOMPARE(m_table->State(), TKVTableState::Edit);
+    QCOMPARE(m_table->FieldValue("Name").toString(), QStringLiteral("Geändert"));
+    QCOMPARE(storedName(m_db, "a"), QStringLiteral("Zander"));
+    QCOMPARE(storedName(m_db, "b"), QString::fromUtf8("Özil"));
+}
+
+void TestKVTable::detectsForeignChange()
+{
+    addClass();
+    TKVDatabase other;
+    other.Open(m_file);
+    m_table->Open(); // on ID a
+
+    // Changed between Edit and Post: nothing is overwritten.
+    m_table->Edit();
+    m_table->SetFieldValue("Vorname", "Peter");
+    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zimmer' WHERE ID = 'a'");
+    try {
+        m_table->Post();
+        QFAIL("a row changed by another connection was overwritten");
+    } catch (const TKVDbError &error) {
+        QCOMPARE(error.Code(), TKVDbErrorCode::RecordChanged);
+    }
+    QCOMPARE(other.Value("SELECT Vorname FROM laufbahnempfehlung WHERE ID = 'a'").toString(), QStringLiteral("Paul"));
+    m_table->Cancel();
+
+    // Changed before Edit: the event refreshes and retries, then editing starts on the new values.
+    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zorn' WHERE ID = 'a'");
+    int events = 0;
+    m_table->OnEditError = [&](TKVTable &table, const TKVDbError &error) {
+        ++events;
+        if (error.Code() != TKVDbErrorCode::RecordChanged)
+            return TKVErrorAction::Fail;
+        table.Refresh();
+        return TKVErrorAction::Retry;
+    };
+    QVERIFY(m_table->Edit());
+    QCOMPARE(events, 1);
+    QCOMPARE(m_table->FieldValue("Name").toString(), QStringLiteral("Zorn"));
+    QVERIFY(m_table->Post());
+
+    // Deleted by the other connection.
+    m_table->OnEditError = nullptr;
+    other.Execute("DELETE FROM laufbahnempfehlung WHERE ID = 'a'");
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, m_table->Edit());
+}
+
+void TestKVTable::retriesLockedTable()
+{
+    addClass();
+    TKVDatabase other;
+    other.Open(m_file);
+    ShortenBusyTimeout(m_db);
+    m_table->Open();
+    m_table->Edit();
+    m_table->SetFieldValue("Vorname", "Peter");
+
+    auto lock = std::make_unique<TKVTransaction>(other);
+    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zimmer' WHERE ID = 'b'");
+    QList<TKVDbErrorCode> seen;
+    m_table->OnPostError = [&](TKVTable &, const TKVDbError &error) {
+        seen << error.Code();
+        lock.reset(); // the other user gives up his change and the lock
+        return TKVErrorAction::Retry;
+    };
+    QVERIFY(m_table->Post());
+    QCOMPARE(seen, QList<TKVDbErrorCode>{TKVDbErrorCode::TableLocked});
+    QCOMPARE(other.Value("SELECT Vorname FROM laufbahnempfehlung WHERE ID = 'a'").toString(), QStringLiteral("Peter"));
+    QCOMPARE(storedName(other, "b"), QString::fromUtf8("Özil"));
+}
+
+void TestKVTable::deletes()
+{
+    m_table->Open();
+    QVERIFY(!m_table->Delete());
+
+    m_table->Close();
+    addClass();
+    m_table->Open();
+    m_table->SetIndexName("ixName");
+    bool allow = false;
+    m_table->BeforeDelete = [&](TKVTable &) { return allow; };
+    QVERIFY(!m_table->Delete());
+    QCOMPARE(m_table->RecordCount(), 5);
+
+    allow = true;
+    m_table->MoveTo(1); // Müller, Ben
+    QVERIFY(m_table->Delete());
+    QCOMPARE(m_table->RecordCount(), 4);
+    QCOMPARE(m_table->FieldValue("Vorname").toString(), QStringLiteral("Tim"));
+    QCOMPARE(m_db.Value("SELECT count(*) FROM laufbahnempfehlung WHERE ID = 'e'").toInt(), 0);
+    m_table->Last();
+    QVERIFY(m_table->Delete());
+    QCOMPARE(m_table->FieldValue("Name").toString(), QString::fromUtf8("Özil"));
+}
+
+void TestKVTable::bulkChangeIsOneTransaction()
+{
+    addClass();
+    m_table->Open();
+    {
+        TKVTransaction bulk(m_db);
+        for (m_table->First(); !m_table->Eof(); m_table->Next()) {
+            m_table->Edit();
+            m_table->SetFieldValue("M", true);
+            m_table->Post();
+        }
+        QCOMPARE(m_db.Value("SELECT count(*) FROM laufbahnempfehlung WHERE M = 1").toInt(), 5);
+        // Leaving without Commit takes every change back.
+    }
+    QCOMPARE(m_db.Value("SELECT count(*) FROM laufbahnempfehlung WHERE M = 1").toInt(), 0);
+    m_table->Refresh();
+    QCOMPARE(m_table->FieldValue("M"), QVariant());
+}
+
+void TestKVTable::refusesWritesWhenReadOnly()
+{
+    addClass();
+    m_db.Open(m_file, {.readOnly = true});
+    QVERIFY(m_db.ReadOnly());
+    TKVTable table(m_db, StudentTableSchema());
+    table.Open();
+    QVERIFY(table.ReadOnly());
+    QCOMPARE(table.RecordCount(), 5);
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, table.Edit());
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, table.Insert());
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, table.Delete());
+}
+
+QTEST_GUILESS_MAIN(TestKVTable)
+#include "tst_kvtable.moc"
