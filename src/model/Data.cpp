@@ -1,0 +1,489 @@
+#include "model/Data.h"
+
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+#include "core/KVPrompt.h"
+#include "core/db/KVDbError.h"
+#include "core/db/KVStudentTable.h"
+#include "core/db/KVTableMaintenance.h"
+#include "core/db/KVTransaction.h"
+#include "model/KVAktuell.h"
+#include "model/KVDBStatus.h"
+#include "model/KVSampleSchool.h"
+#include "model/TZeugnis.h"
+#include "model/kvSchule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace {
+
+TdmData *g_data = nullptr;
+
+const QString kTableFile = QStringLiteral("Laufbahnempfehlung.dat");
+const QString kSampleSchool = QStringLiteral("Musterschule");
+const QString kSampleSchoolYear = QStringLiteral("2003/2004");
+
+QString quoted(const QString &value)
+{
+    QString text = value;
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+void showTask(TKVPromptIcon icon, const QString &instruction, const QString &content, bool beep = false)
+{
+    TKVTaskDialog dialog;
+    dialog.title = KVProg().ProductName;
+    dialog.icon = icon;
+    dialog.instruction = instruction;
+    dialog.content = content;
+    dialog.beep = beep;
+    KVPrompt().taskDialog(dialog);
+}
+
+} // namespace
+
+TdmData &dmData()
+{
+    Q_ASSERT(g_data);
+    return *g_data;
+}
+
+void SetDataModule(TdmData *data)
+{
+    g_data = data;
+}
+
+TdmData::TdmData(TKVProg &prog, QObject *parent)
+    : QObject(parent)
+    , m_prog(prog)
+{
+}
+
+TdmData::~TdmData()
+{
+    CloseSchool();
+    if (g_data == this)
+        g_data = nullptr;
+}
+
+QString TdmData::DatabaseFolder() const
+{
+    return JoinPath(m_prog.DataFolder(), m_prog.DatabaseName);
+}
+
+QString TdmData::TableFileOf(const QString &folder)
+{
+    const QString name = RealFileName(JoinPath(folder, kTableFile));
+    return name.isEmpty() ? QString() : JoinPath(folder, name);
+}
+
+QString TdmData::knownPassword(const QString &file) const
+{
+    return m_passwords.value(QFileInfo(file).absoluteFilePath());
+}
+
+bool TdmData::openDatabase(const QString &file, bool exclusive)
+{
+    TKVOpenOptions options;
+    options.readOnly = m_prog.ReadOnly;
+    options.exclusive = exclusive;
+    options.password = knownPassword(file);
+    for (;;) {
+        try {
+            m_db.Open(file, options);
+            if (!options.password.isEmpty())
+                m_passwords.insert(QFileInfo(file).absoluteFilePath(), options.password);
+            return true;
+        } catch (const TKVDbError &error) {
+            if (error.Code() != TKVDbErrorCode::PasswordNeeded)
+                throw;
+            // The engine asks again as long as something is typed.
+            options.password = m_prog.AskDatabasePassword(m_prog.ProductName + QStringLiteral(" - ") + m_prog.DatabaseName);
+            if (options.password.isEmpty())
+                return false;
+        }
+    }
+}
+
+void TdmData::showOpenError()
+{
+    showTask(TKVPromptIcon::Error, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"),
+             QStringLiteral("Die ausgewählte Datenbank <b>") + m_prog.DatabaseName
+                 + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus anderen Gründen nicht geöffnet werden.\r\n\r\n")
+                 + QStringLiteral("Abhilfe:</b></b>")
+                 + QStringLiteral("• Wählen Sie eine andere Datenbank<br>(<i>Datei>Schule auswählen</i>)<br><br>")
+                 + QStringLiteral("• Geben Sie ein gültiges Datenbankkennwort ein<br><br>")
+                 + QStringLiteral("• Kontrollieren Sie die Netzwerkverbindungen<br>")
+                 + QStringLiteral("• Führen Sie die Reparaturfunktion aus<br>(<i>Datei>Datensicherung>Reparieren</i>)<br><br>")
+                 + QStringLiteral("• Ändern Sie den Datenordner<br>   (<i>Datei>Datensicherung>Speichern</i>)<br><br>")
+                 + QStringLiteral("aktueller Datenordner:<br><br>") + m_prog.DataFolder(),
+             true);
+}
+
+bool TdmData::OpenSchool(bool exclusive)
+{
+    if (m_prog.DatabaseName.isEmpty() || !m_prog.EnsureDataFolder())
+        return false;
+    CloseSchool();
+    bool opened = false;
+    try {
+        const QString file = TableFileOf(DatabaseFolder());
+        if (!file.isEmpty() && openDatabase(file, exclusive)) {
+            if (!IsCurrentFormat(m_db)) {
+                m_db.Close();
+                showTask(TKVPromptIcon::Error, QStringLiteral("Die Datenbankversion ist veraltet."),
+                         QStringLiteral("Bitte führen Sie zunächst die eingebaute Reparaturfunktion aus und öffnen Sie die Datenbank danach erneut.<br><br>(Menüpunkt: Datei>Datensicherung>Reparieren)"));
+                return false; // DatabaseName stays, so the repair works on this school
+            }
+            m_table = std::make_unique<TKVTable>(m_db, StudentTableSchema());
+            installTableEvents();
+            m_table->Open();
+            opened = true;
+        }
+    } catch (const TKVDbError &) {
+        opened = false;
+    }
+    if (!opened) {
+        CloseSchool();
+        showOpenError();
+        m_prog.DatabaseName.clear();
+        return false;
+    }
+    m_prog.ReadOnly = m_db.ReadOnly();
+    KVDBStatus().Open = true;
+    loadOpenedSchool();
+    return true;
+}
+
+void TdmData::loadOpenedSchool()
+{
+    const QString folder = IncludeBackslash(DatabaseFolder());
+    const QString settingsFile = JoinPath(folder, QStringLiteral("schule.ini"));
+
+    TKVSchule &school = KVSchule();
+    school.ClearSchoolData();
+    school.SettingsFile = settingsFile;
+    if (QFileInfo::exists(settingsFile))
+        school.LoadSchoolData();
+    else
+        school.LoadSchoolDefaults();
+
+    emit schoolFilesLoading(folder);
+
+    TAktuell &current = KVAktuell();
+    current.SettingsFile = settingsFile;
+    current.LoadSettings();
+    m_prog.FormHeaderFile = JoinPath(folder, QStringLiteral("Formularkopf.stv"));
+
+    if (!m_table->SetIndexName(m_prog.StudentIndex))
+        m_table->SetIndexName(QString());
+
+    current.Schuljahr = m_prog.DatabaseName.toLower() == kSampleSchool.toLower() ? kSampleSchoolYear : SchoolYearOf(Today());
+    try {
+        SetStudentFilter(QStringLiteral("Schuljahr=") + quoted(current.Schuljahr));
+    } catch (const TKVDbError &) {
+        SetStudentFilter(QString());
+    }
+
+    if (m_prog.DatabaseName == kSampleSchool)
+        showTask(TKVPromptIcon::Information, QStringLiteral("Achtung Musterdaten!"),
+                 QStringLiteral("Sie arbeiten zur Zeit mit der <b>Musterschule</b>. Verwenden Sie diese Datenbank nur zu Übungszwecken.<br><br>Legen Sie vor der Eingabe von eigenen Schülerdaten eine neue Schuldatenbank für Ihre eigene Schule an.<br><br>(Menüpunkt:  Datei>Schule auswählen>Neue Schule...)"));
+    if (m_prog.ReadOnly)
+        showTask(TKVPromptIcon::Shield, QStringLiteral("Datenbank schreibgeschützt!"),
+                 QStringLiteral("<b>Die ausgewählte Datenbank ist schreibgeschützt.<br>Sie können die vorhandenen Daten anzeigen aber keine neuen Daten eingeben und speichern.</b><br><br>Ein Schreibschutz kann entstehen, weil der Administrator die Eingabe absichtlich gesperrt hat oder weil Sie unter einem Benutzerkonto mit eingeschränkten Rechten arbeiten und keine Zugriffsrechte für dem aktuellen Datenordner besitzen. In diesem Fall können Sie unter <i>Datei>Datensicherung>Speichern</i> einen anderen <i>Datenordner</i> auswählen."));
+    LoadSchoolYears();
+}
+
+bool TdmData::CloseSchool()
+{
+    QCoreApplication::processEvents();
+    KVDBStatus().Open = false;
+    bool closed = true;
+    try {
+        if (m_table)
+            m_table->Close();
+    } catch (const TKVDbError &) {
+        closed = false;
+    }
+    m_table.reset();
+    m_db.Close();
+    m_filter.clear();
+    KVDBStatus().RecordCount = 0;
+    emit schoolClosed();
+    return closed;
+}
+
+bool TdmData::CreateSchoolFiles(const QString &name)
+{
+    const QString folder = JoinPath(m_prog.DataFolder(), name + QLatin1Char('/'));
+    if (!TableFileOf(folder).isEmpty()) {
+        KVPrompt().beep();
+        KVPrompt().message(QStringLiteral("Datenbank existiert bereits."));
+        return false;
+    }
+    try {
+        if (!ForceFolder(folder))
+            throw TKVDbError(TKVDbErrorCode::Other, folder);
+        TKVDatabase db;
+        db.Open(JoinPath(folder, kTableFile), {QString(), false, true, true});
+        TKVTableProperties properties;
+        properties.description = QStringLiteral("Deredozidivozidivevirev GS");
+        CreateTable(db, StudentTableSchema(), properties);
+        db.Close();
+        if (!ForceFolder(JoinPath(folder, QStringLiteral("Eigene Vorlagen"))))
+            throw TKVDbError(TKVDbErrorCode::Other, folder);
+        return true;
+    } catch (const TKVDbError &) {
+        showTask(TKVPromptIcon::Error, QStringLiteral("Datenbank konnte nicht angelegt werden (Fehler 100)"),
+                 QStringLiteral("Die Datenbank konnte nicht angelegt werden<br>Sie haben keine Berechtigung zum Speichern von Daten im aktuellen Datenordner.<br><br>")
+                     + m_prog.DataFolder() + QStringLiteral("<br><br>") + QStringLiteral("Wenden Sie sich an den Administrator<br>")
+                     + QStringLiteral("oder<br>") + QStringLiteral("Wählen Sie unter <i>Datei>Datensicherung>Speichern</i> einen anderen Datenordner<br>")
+                     + QStringLiteral("(z.B. den vom Programm vorgegebenen Standardordner)"));
+        return false;
+    }
+}
+
+bool TdmData::CreateSampleSchool()
+{
+    return WriteSampleSchool(JoinPath(m_prog.DataFolder(), kSampleSchool + QLatin1Char('/')));
+}
+
+void TdmData::SetStudentFilter(const QString &filter)
+{
+    if (!m_table || !m_table->Active())
+        return;
+    m_table->SetFilter(filter); // an unreadable text keeps the old filter and throws
+    m_filter = filter;
+    updateRecordCount();
+}
+
+QStringList TdmData::distinctValues(const QString &field, const QString &schoolYear) const
+{
+    // Empty text and NULL form one group, as everywhere in this program.
+    const QString column = QStringLiteral("IFNULL(") + field + QStringLiteral(", '')");
+    QString sql = QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + StudentTableName;
+    QVariantList params;
+    if (!schoolYear.isEmpty()) {
+        sql += QStringLiteral(" WHERE IFNULL(Schuljahr, '') = ?1");
+        params << schoolYear;
+    }
+    sql += QStringLiteral(" GROUP BY 1 ORDER BY 1 COLLATE GERMAN");
+    TKVStatement statement = m_db.Prepare(sql);
+    statement.BindAll(params);
+    QStringList values;
+    while (statement.Step())
+        values << statement.Column(0).toString();
+    return values;
+}
+
+void TdmData::LoadSchoolYears()
+{
+    QStringList &years = SchoolYearList();
+    years.clear();
+    try {
+        years = distinctValues(QStringLiteral("Schuljahr"), QString());
+    } catch (const TKVDbError &) {
+        KVPrompt().message(QStringLiteral("Fehler 301: Daten können nicht gelesen werden"));
+    }
+    if (!years.contains(KVAktuell().Schuljahr))
+        years << KVAktuell().Schuljahr;
+}
+
+void TdmData::LoadClasses()
+{
+    TAktuell &current = KVAktuell();
+    current.Klassen.clear();
+    if (!m_db.IsOpen())
+        return;
+    try {
+        const QString year = current.Schuljahr == AllSchoolYears ? QString() : current.Schuljahr;
+        for (const QString &name : distinctValues(QStringLiteral("Klasse"), year))
+            if (!name.isEmpty())
+                current.Klassen << name;
+    } catch (const TKVDbError &) {
+        KVPrompt().message(QStringLiteral("Fehler 301: Klassendaten können nicht gelesen werden"));
+    }
+}
+
+void TdmData::ChangeDatabasePassword(const QString &password)
+{
+    const QString file = TableFileOf(DatabaseFolder());
+    const QString oldPassword = knownPassword(file);
+    CloseSchool();
+    try {
+        if (file.isEmpty())
+            throw TKVDbError(TKVDbErrorCode::Other, DatabaseFolder());
+        ChangeFilePassword(file, oldPassword, password);
+        m_passwords.remove(QFileInfo(file).absoluteFilePath());
+        if (!password.isEmpty())
+            m_passwords.insert(QFileInfo(file).absoluteFilePath(), password);
+        TKVDatabase db;
+        db.Open(file, {password, false, true, false});
+        TKVTableProperties properties = ReadTableProperties(db);
+        properties.userMajor = 1;
+        properties.userMinor = 4;
+        properties.locale = 1031;
+        properties.description = QStringLiteral("Laufbahnempfehlung GS NI");
+        WriteTableProperties(db, properties);
+        KVPrompt().message(QStringLiteral("Das Datenbankkennwort wurde geändert."));
+    } catch (const TKVDbError &) {
+        KVPrompt().message(QStringLiteral("Fehler beim Ändern des Datenbankkennworts"), QString(), TKVPromptIcon::Error);
+    }
+}
+
+bool TdmData::RepairStudentTable(const QString &folder)
+{
+    CloseSchool();
+    ClearReadOnlyTree(folder);
+    const QString file = TableFileOf(folder);
+    if (file.isEmpty())
+        return false;
+    try {
+        TKVDatabase db;
+        db.Open(file, {knownPassword(file), false, true, false});
+        if (!IsCurrentFormat(db))
+            UpgradeTable(db, StudentTableSchema());
+        RebuildIndexes(db, StudentTableSchema());
+        TKVTableProperties properties = ReadTableProperties(db);
+        properties.locale = 1031;
+        WriteTableProperties(db, properties);
+        return CheckIntegrity(db).isEmpty();
+    } catch (const TKVDbError &) {
+        return false;
+    }
+}
+
+bool TdmData::OptimizeStudentTable(const QString &folder)
+{
+    CloseSchool();
+    const QString file = TableFileOf(folder);
+    if (file.isEmpty())
+        return true;
+    try {
+        TKVDatabase db;
+        db.Open(file, {knownPassword(file), false, true, false});
+        Compact(db);
+        return true;
+    } catch (const TKVDbError &) {
+        return false;
+    }
+}
+
+bool TdmData::EmptyStudentTable()
+{
+    if (!OpenSchool(true))
+        return false;
+    bool emptied = true;
+    try {
+        TKVTransaction transaction(m_db);
+        m_db.Execute(QStringLiteral("DELETE FROM ") + StudentTableName);
+        transaction.Commit();
+    } catch (const TKVDbError &) {
+        emptied = false;
+    }
+    CloseSchool();
+    return OpenSchool(false) && emptied;
+}
+
+TKVFieldReader TdmData::CurrentRecordReader() const
+{
+    const TKVTable *table = m_table.get();
+    return [table](const QString &name) -> std::optional<QVariant> {
+        if (!table || table->Schema().FieldIndex(name) < 0)
+            return std::nullopt;
+        return table->FieldValue(name);
+    };
+}
+
+TKVFieldWriter TdmData::CurrentRecordWriter()
+{
+    TKVTable *table = m_table.get();
+    return [table](const QString &name, const QVariant &value) {
+        if (table->State() == TKVTableState::Browse)
+            table->Edit();
+        table->SetFieldValue(name, value);
+    };
+}
+
+void TdmData::updateRecordCount()
+{
+    KVDBStatus().RecordCount = KVDBStatus().Open && m_table ? m_table->RecordCount() : 0;
+}
+
+void TdmData::installTableEvents()
+{
+    TKVTable &table = *m_table;
+    table.OnNewRecord = [this](TKVTable &t) { newRecord(t); };
+    table.BeforePost = [this](TKVTable &t) { beforePost(t); };
+    table.BeforeDelete = [](TKVTable &t) { return !t.IsEmpty(); };
+    table.BeforeClose = [](TKVTable &t) {
+        if (t.State() == TKVTableState::Edit || t.State() == TKVTableState::Insert)
+            t.Post();
+    };
+    table.OnCalcFields = [](TKVRecord &record) {
+        record.SetValue(QStringLiteral("NameVorname"),
+                        record.Value(QStringLiteral("Name")).toString() + QStringLiteral(", ")
+                            + record.Value(QStringLiteral("Vorname")).toString());
+    };
+    table.OnPostError = [this](TKVTable &, const TKVDbError &error) { return postError(error); };
+    table.OnEditError = [this](TKVTable &t, const TKVDbError &error) { return editError(t, error); };
+    connect(&table, &TKVTable::recordCountChanged, this, [this] { updateRecordCount(); });
+}
+
+void TdmData::newRecord(TKVTable &table)
+{
+    table.SetFieldValue(QStringLiteral("ID"), QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    table.SetFieldValue(QStringLiteral("Schuljahr"), SchoolYearOf(Today()));
+    table.SetFieldValue(QStringLiteral("Geschlecht"), QStringLiteral("M"));
+    WriteBlankGradesRecord([&table](const QString &name, const QVariant &value) { table.SetFieldValue(name, value); });
+}
+
+void TdmData::beforePost(TKVTable &table)
+{
+    for (const char *field : {"Staat", "HJ_SF", "EW_SF", "EM_SF", "AM_SF", "RM_SF"})
+        if (table.FieldValue(QString::fromLatin1(field)).toString() == QLatin1String("--"))
+            table.SetFieldValue(QString::fromLatin1(field), QVariant());
+    static const TKVDate firstBirthDate = DateFromQDate(QDate(1950, 1, 1));
+    if (table.FieldValue(QStringLiteral("Geburtsdatum")).toInt() < firstBirthDate)
+        table.SetFieldValue(QStringLiteral("Geburtsdatum"), QVariant());
+    const QString year = table.FieldValue(QStringLiteral("Schuljahr")).toString();
+    if (!SchoolYearList().contains(year))
+        SchoolYearList() << year;
+}
+
+TKVErrorAction TdmData::postError(const TKVDbError &error)
+{
+    switch (error.Code()) {
+    case TKVDbErrorCode::KeyViolation:
+        KVPrompt().message(QStringLiteral("Datenbankfehler: Doppelter Eintrag in Schlüsselfeld!\rEin Datensatz mit diesem Eintrag ist bereits vorhanden.\rBitte ändern Sie die Daten und speichern Sie erneut."),
+                           QString(), TKVPromptIcon::Error);
+        return TKVErrorAction::Abort;
+    case TKVDbErrorCode::TableLocked:
+        return KVPrompt().question(QStringLiteral("Datenbankfehler:\rDie Tabelle ist zur Zeit gesperrt. Möchten Sie es erneut versuchen."),
+                                   TKVButtons::YesNo, QString(), TKVPromptIcon::Warning) == TKVAnswer::Yes
+            ? TKVErrorAction::Retry
+            : TKVErrorAction::Abort;
+    default:
+        KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
+        return TKVErrorAction::Abort;
+    }
+}
+
+TKVErrorAction TdmData::editError(TKVTable &table, const TKVDbError &error)
+{
+    switch (error.Code()) {
+    case TKVDbErrorCode::TableLocked:
+        return postError(error);
+    case TKVDbErrorCode::RecordChanged:
+        KVPrompt().message(QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."),
+                           QString(), TKVPromptIcon::Warning);
+        table.Refresh();
+        return TKVErrorAction::Retry;
+    default:
+        KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
+        return TKVErrorAction::Abort;
+    }
+}

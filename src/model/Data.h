@@ -1,0 +1,85 @@
+#pragma once
+// The data module: the open school's database, its student table with the
+// program's rules for new and stored records, the school-year and class
+// lists, and the upkeep of school folders. Dialogs and lists work on its
+// table `tbDaten` and its current record.
+
+#include "core/db/KVDatabase.h"
+#include "core/db/KVTable.h"
+#include "model/KVFieldAccess.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class TKVProg;
+
+class TdmData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TdmData(TKVProg &prog, QObject *parent = nullptr);
+    ~TdmData() override;
+
+    // Data folder + DatabaseName, without a trailing separator.
+    QString DatabaseFolder() const;
+    // The table file of a school folder (its name is looked up without regard
+    // to case); empty when the folder has none.
+    static QString TableFileOf(const QString &folder);
+
+    bool OpenSchool(bool exclusive = false);
+    bool CloseSchool();
+    // Creates the folder and empty table of a new school named `name` in the
+    // data folder; shows the messages of a refusal or failure.
+    bool CreateSchoolFiles(const QString &name);
+    bool CreateSampleSchool();
+    // Passwords typed in this run are forgotten (a new school is chosen).
+    void ForgetPasswords() { m_passwords.clear(); }
+
+    void SetStudentFilter(const QString &filter);
+    QString StudentFilter() const { return m_filter; }
+    void LoadSchoolYears();
+    void LoadClasses();
+
+    void ChangeDatabasePassword(const QString &password);
+    // Both report whether the table is sound afterwards.
+    bool RepairStudentTable(const QString &folder);
+    bool OptimizeStudentTable(const QString &folder);
+    bool EmptyStudentTable();
+
+    TKVTable &tbDaten() { return *m_table; }
+    const TKVDatabase &Database() const { return m_db; }
+    // The fields of the current record for the pupil and grades records.
+    TKVFieldReader CurrentRecordReader() const;
+    TKVFieldWriter CurrentRecordWriter();
+
+signals:
+    // The school's own files are loaded here (text modules), after its
+    // master data and before its settings; folder ends with a separator.
+    void schoolFilesLoading(const QString &folder);
+    void schoolClosed();
+
+private:
+    bool openDatabase(const QString &file, bool exclusive);
+    void showOpenError();
+    void loadOpenedSchool();
+    void installTableEvents();
+    void newRecord(TKVTable &table);
+    void beforePost(TKVTable &table);
+    TKVErrorAction postError(const TKVDbError &error);
+    TKVErrorAction editError(TKVTable &table, const TKVDbError &error);
+    void updateRecordCount();
+    QStringList distinctValues(const QString &field, const QString &schoolYear) const;
+    QString knownPassword(const QString &file) const;
+
+    TKVProg &m_prog;
+    TKVDatabase m_db;
+    std::unique_ptr<TKVTable> m_table;
+    QString m_filter;
+    QHash<QString, QString> m_passwords; // table file → password typed in this run
+};
+
+TdmData &dmData();
+// The data module of the run; set by the program at start.
+void SetDataModule(TdmData *data);

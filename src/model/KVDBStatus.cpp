@@ -1,0 +1,7 @@
+#include "model/KVDBStatus.h"
+
+TKVDBStatus &KVDBStatus()
+{
+    static TKVDBStatus status;
+    return status;
+}
