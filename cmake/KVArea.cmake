@@ -28,12 +28,16 @@ function(kv_add_area area)
     endforeach()
 
     add_library(${area} STATIC ${logic_sources})
+    # AUTOMOC only rescans when a known input changes; naming the globbed
+    # files makes it notice a header that was just added.
+    set_property(TARGET ${area} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${logic_sources})
     target_include_directories(${area} BEFORE PRIVATE "${KV_NOWIDGETS_DIR}")
     target_include_directories(${area} PUBLIC "${CMAKE_SOURCE_DIR}/src")
     target_link_libraries(${area} PUBLIC Qt6::Core Qt6::Gui ${ARG_USES} ${ARG_LIBS})
 
     if(ui_sources)
         add_library(${area}_ui STATIC ${ui_sources})
+        set_property(TARGET ${area}_ui APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${ui_sources})
         target_link_libraries(${area}_ui PUBLIC ${area} Qt6::Widgets Qt6::PrintSupport ${ARG_UI_USES})
     endif()
 

@@ -9,6 +9,9 @@
 #include "core/fSplash.h"
 #include "core/fmain.h"
 #include "core/widgets/KVWidgetPrompts.h"
+#include "model/Data.h"
+#include "model/KVDataCommands.h"
+#include "textmodules/KVSchoolTextModules.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -63,13 +66,17 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     splash->show();
     app.processEvents();
 
+    TdmData data(prog);
+    SetDataModule(&data);
+    LoadTextModulesWithSchools(data);
+
     TKVInstanceGuard guard(kApplicationTitle);
     if (!guard.Acquire())
         return ExitSuccess; // the running instance came to the front
 
     ReadSettings(prog);
     LocateSpellFolder(prog);
-    TfrmMain main(prog);
+    TfrmMain main(prog, data);
     QObject::connect(&guard, &TKVInstanceGuard::activationRequested, &main, [&main] {
         if (main.isMinimized())
             main.showNormal();
@@ -80,6 +87,8 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
         return ExitFailure;
     main.show();
     splash.reset();
+    data.OpenSchool();
+    main.RefreshData();
     return app.exec();
 }
 
@@ -92,6 +101,7 @@ int main(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
 
     RegisterCoreCommands();
+    RegisterDataCommands();
 
     // The run after an installation passes "UPDATE" and always opens the window path.
     const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));

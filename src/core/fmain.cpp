@@ -8,6 +8,17 @@
 #include "core/widgets/KVProgramIcon.h"
 #include "core/widgets/KVStatusSymbols.h"
 #include "core/widgets/KVWindowPlacementUi.h"
+#include "core/db/KVDbError.h"
+#include "core/db/KVFilter.h"
+#include "core/db/KVStudentTable.h"
+#include "core/db/KVTransaction.h"
+#include "model/Data.h"
+#include "model/KVAktuell.h"
+#include "model/KVDBStatus.h"
+#include "model/KVPupilListModel.h"
+#include "model/fDBSelect.h"
+#include "model/fLBESchuldaten.h"
+#include "model/kvSchule.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,6 +27,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -39,9 +52,10 @@ void setPanelColour(QWidget *panel, const QColor &colour)
 
 } // namespace
 
-TfrmMain::TfrmMain(TKVProg &prog, QWidget *parent)
+TfrmMain::TfrmMain(TKVProg &prog, TdmData &data, QWidget *parent)
     : QMainWindow(parent)
     , m_prog(prog)
+    , m_data(data)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(ProgramIcon());
@@ -65,6 +79,8 @@ TfrmMain::TfrmMain(TKVProg &prog, QWidget *parent)
     tbDaten->setAlternatingRowColors(true);
     tbDaten->verticalHeader()->hide();
     tbDaten->verticalHeader()->setDefaultSectionSize(26);
+    tbDaten->horizontalHeader()->setFixedHeight(26);
+    tbDaten->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tbDaten->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tbDaten, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { mnuListe->popup(tbDaten->viewport()->mapToGlobal(pos)); });
@@ -73,6 +89,7 @@ TfrmMain::TfrmMain(TKVProg &prog, QWidget *parent)
     layout->addWidget(tbDaten, 1);
     setCentralWidget(central);
     createStatusBar();
+    connectList();
 
     RestoreWindowPlacement(*this, m_prog);
     UpdateDisplay();
@@ -98,7 +115,13 @@ QAction *TfrmMain::command(const char *name, const QString &caption, Handler han
 void TfrmMain::createCommands()
 {
     // The caption is built from the word the data module uses for a database.
-    acSchuleAuswaehlen = command("acSchuleAuswaehlen", QStringLiteral("Schule") + QStringLiteral(" &auswählen..."));
+    acSchuleAuswaehlen = command("acSchuleAuswaehlen", KVDBStatus().DatabaseWord + QStringLiteral(" &auswählen..."), [this] {
+        if (!m_prog.EnsureDataFolder())
+            return;
+        DimHeader();
+        SelectSchool(m_data);
+        RefreshData();
+    });
     acDatensicherung = command("acDatensicherung", QStringLiteral("Daten&sicherung..."), {},
                                QStringLiteral("Sicherungsdatei der Datenbank erstellen"));
     acDrucken = command("acDrucken", QStringLiteral("&Drucken..."), {}, QStringLiteral("Formular drucken"));
@@ -109,10 +132,13 @@ void TfrmMain::createCommands()
     acZeugnisnoten = command("acZeugnisnoten", QStringLiteral("Zeugnisnoten"));
     acZeugnisnoten->setShortcut(Qt::Key_F8);
     acStatistik = command("acStatistik", QStringLiteral("Statistik"));
-    mnuIndexSchuelerNr = command("mnuIndexSchuelerNr", QStringLiteral("Schüler-Nr"));
-    mnuIndexName = command("mnuIndexName", QStringLiteral("Name"));
-    mnuIndexKlasse = command("mnuIndexKlasse", QStringLiteral("Klasse"));
-    mnuIndexGeschlecht = command("mnuIndexGeschlecht", QStringLiteral("Geschlecht"));
+    mnuIndexSchuelerNr = command("mnuIndexSchuelerNr", QStringLiteral("Schüler-Nr"),
+                                 [this] { sortBy(mnuIndexSchuelerNr, QStringLiteral("ixSchuelerNr")); });
+    mnuIndexName = command("mnuIndexName", QStringLiteral("Name"), [this] { sortBy(mnuIndexName, QStringLiteral("ixName")); });
+    mnuIndexKlasse = command("mnuIndexKlasse", QStringLiteral("Klasse"),
+                             [this] { sortBy(mnuIndexKlasse, QStringLiteral("ixKlasse")); });
+    mnuIndexGeschlecht = command("mnuIndexGeschlecht", QStringLiteral("Geschlecht"),
+                                 [this] { sortBy(mnuIndexGeschlecht, QStringLiteral("ixGeschlecht")); });
     for (QAction *item : {mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht})
         item->setCheckable(true);
     acSuchen = command("acSuchen", QStringLiteral("Suchen"), {}, QStringLiteral("Schüler suchen"));
@@ -143,7 +169,12 @@ void TfrmMain::createCommands()
     acSchuelerLoeschen = command("acSchuelerLoeschen", QStringLiteral("Schüler löschen..."));
     acFormulareAnpassen = command("acFormulareAnpassen", QStringLiteral("Formulare anpassen..."));
     acFormulareInstallieren = command("acFormulareInstallieren", QStringLiteral("Neue Formulare installieren..."));
-    acSchuldaten = command("acSchuldaten", QStringLiteral("&Schuldaten..."), {}, QStringLiteral("Schuldaten eingeben"));
+    acSchuldaten = command("acSchuldaten", QStringLiteral("&Schuldaten..."), [this] {
+        if (!m_prog.CheckAdminPassword())
+            return;
+        TfrmLBESchuldaten::Execute(KVSchule(), m_prog.ReadOnly, this);
+        RefreshData();
+    }, QStringLiteral("Schuldaten eingeben"));
     acEinstellungen = command("acEinstellungen", QStringLiteral("Einstellungen..."));
 
     acAnleitung = command("acAnleitung", QStringLiteral("Anleitung zum Programm"), [this] { showManual(); });
@@ -154,12 +185,14 @@ void TfrmMain::createCommands()
     acUpdates = command("acUpdates", QStringLiteral("Updates..."));
     acInfo = command("acInfo", QStringLiteral("&Info..."), [this] { m_prog.ShowProgramInfo(); });
 
-    acMarkierung = command("acMarkierung", QStringLiteral("Markierung setzen/entfernen"), {},
+    acMarkierung = command("acMarkierung", QStringLiteral("Markierung setzen/entfernen"), [this] { toggleMark(); },
                            QStringLiteral("Eintrag markieren bzw. Markierung entfernen"));
-    acAlleMarkieren = command("acAlleMarkieren", QStringLiteral("alle Einträge markieren"));
-    acAlleMarkierungenEntfernen = command("acAlleMarkierungenEntfernen", QStringLiteral("alle Markierungen entfernen"));
-    acNurMarkierte = command("acNurMarkierte", QStringLiteral("nur markierte Einträge anzeigen"));
-    acFilterEntfernen = command("acFilterEntfernen", QStringLiteral("Datenfilter entfernen"));
+    acAlleMarkieren = command("acAlleMarkieren", QStringLiteral("alle Einträge markieren"), [this] { markAll(); });
+    acAlleMarkierungenEntfernen = command("acAlleMarkierungenEntfernen", QStringLiteral("alle Markierungen entfernen"),
+                                          [this] { clearAllMarks(); });
+    acNurMarkierte = command("acNurMarkierte", QStringLiteral("nur markierte Einträge anzeigen"),
+                             [this] { setFilter(QStringLiteral("M=True")); });
+    acFilterEntfernen = command("acFilterEntfernen", QStringLiteral("Datenfilter entfernen"), [this] { setFilter(QString()); });
     acAktualisieren = command("acAktualisieren", QStringLiteral("Anzeige aktualisieren"), [this] { RefreshData(); });
     addAction(acNeuerSchueler);
 }
@@ -233,6 +266,7 @@ void TfrmMain::createHeader()
     boxFont.setBold(true);
     cbSchuljahr->setFont(boxFont);
     cbSchuljahr->setMinimumWidth(110);
+    connect(cbSchuljahr, &QComboBox::activated, this, [this] { schoolYearChosen(cbSchuljahr->currentText()); });
 
     auto *layout = new QHBoxLayout(pnHeader);
     layout->setContentsMargins(10, 0, 5, 0);
@@ -303,6 +337,7 @@ void TfrmMain::createToolBar()
     layout->addWidget(btAustausch);
     layout->addStretch(1);
     btFilter = toolButton("btFilter", acFilter, QStringLiteral("Filter"), QStringLiteral("Schüler auswählen"));
+    btFilter->installEventFilter(this); // a right click shows all school years
     layout->addWidget(btFilter);
 }
 
@@ -323,18 +358,52 @@ void TfrmMain::createStatusBar()
     }
 }
 
-bool TfrmMain::schoolIsOpen() const
+void TfrmMain::connectList()
 {
-    // The school database and its pupil list come with the data module.
-    return false;
+    m_model = new TKVPupilListModel(this);
+    tbDaten->setModel(m_model);
+    QHeaderView *header = tbDaten->horizontalHeader();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        header->resizeSection(column, TKVPupilListModel::columnWidth(column));
+    header->setSectionResizeMode(TKVPupilListModel::NameColumn, QHeaderView::Stretch);
+    // The current row of the list is the current record of the table.
+    connect(tbDaten->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (m_model->table() && current.isValid() && current.row() != m_model->table()->CurrentRow())
+            m_model->table()->MoveTo(current.row());
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (TKVTable *table = m_model->table(); table && table->CurrentRow() >= 0)
+            tbDaten->setCurrentIndex(m_model->index(table->CurrentRow(), TKVPupilListModel::NameColumn));
+    });
+    connect(tbDaten, &QTableView::doubleClicked, acEmpfehlung, &QAction::trigger);
+    tbDaten->installEventFilter(this); // Enter and Space open the recommendation
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == btFilter && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::RightButton) {
+        cbSchuljahr->setCurrentIndex(0);
+        schoolYearChosen(AllSchoolYears);
+        return true;
+    }
+    if (watched == tbDaten && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            acEmpfehlung->trigger();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::UpdateDisplay()
 {
-    const QDate today = QDate::currentDate();
-    m_statusPanels[0]->setText(QLatin1Char(' ') + FormatDateText(DateFromQDate(today), QStringLiteral("d.m.yyy")));
-    const bool open = schoolIsOpen();
-    if (!open) {
+    const bool open = KVDBStatus().Open;
+    if (open) {
+        m_statusPanels[0]->setText(QLatin1Char(' ') + FormatDateText(Today(), QStringLiteral("d.m.yyy")));
+        showSchoolState();
+    } else {
         setWindowTitle(QStringLiteral("Vuvevererovadiruvurevadir - [Schule auswählen]"));
         m_statusPanels[0]->clear();
         m_statusPanels[1]->clear();
@@ -344,6 +413,44 @@ void TfrmMain::UpdateDisplay()
     applyCommandStates(open);
     setPanelColour(pnHeader, kHeaderRed);
     statusBar()->update();
+}
+
+void TfrmMain::showSchoolState()
+{
+    setWindowTitle(QStringLiteral("Vuvevererovadiruvurevadir - [") + m_prog.DatabaseName + QLatin1Char(']'));
+    m_statusPanels[1]->setText(QLatin1Char(' ') + QString::number(KVDBStatus().RecordCount) + QStringLiteral(" Schüler"));
+
+    cbSchuljahr->clear();
+    cbSchuljahr->addItem(AllSchoolYears);
+    cbSchuljahr->addItems(SchoolYearList());
+    const bool filtered = !m_data.StudentFilter().isEmpty();
+    QFont buttonFont = btFilter->font();
+    buttonFont.setBold(filtered);
+    btFilter->setFont(buttonFont);
+    btFilter->setStyleSheet(filtered ? QStringLiteral("color: red;") : QString());
+    QString state;
+    if (filtered) {
+        state = QStringLiteral("Filter EIN");
+        const int year = cbSchuljahr->findText(KVAktuell().Schuljahr);
+        cbSchuljahr->setCurrentIndex(year > 0 ? year : -1);
+    } else {
+        cbSchuljahr->setCurrentIndex(0);
+    }
+    if (m_prog.ReadOnly)
+        state += QStringLiteral("    Schreibschutz EIN");
+    m_statusPanels[3]->setText(state);
+    m_statusSymbols->setSymbols(m_prog.ReadOnly, filtered);
+
+    // Items only receive their check here; sorting takes it away.
+    const QString &index = m_prog.StudentIndex;
+    if (index == QLatin1String("ixName"))
+        mnuIndexName->setChecked(true);
+    else if (index == QLatin1String("ixKlasse"))
+        mnuIndexKlasse->setChecked(true);
+    else if (index == QLatin1String("ixGeschlecht"))
+        mnuIndexGeschlecht->setChecked(true);
+    else
+        mnuIndexSchuelerNr->setChecked(true);
 }
 
 void TfrmMain::applyCommandStates(bool open)
@@ -374,8 +481,104 @@ void TfrmMain::applyCommandStates(bool open)
 void TfrmMain::RefreshData()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (KVDBStatus().Open) {
+        try {
+            m_model->setTable(&m_data.tbDaten());
+            m_data.tbDaten().Refresh();
+        } catch (const TKVDbError &) {
+            m_data.CloseSchool();
+        }
+    }
+    if (!KVDBStatus().Open)
+        m_model->setTable(nullptr);
     UpdateDisplay();
     QApplication::restoreOverrideCursor();
+}
+
+void TfrmMain::schoolYearChosen(const QString &year)
+{
+    KVAktuell().Schuljahr = year;
+    m_data.LoadClasses();
+    QString quoted = year;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    m_data.SetStudentFilter(year == AllSchoolYears ? QString() : QStringLiteral("(Schuljahr='") + quoted + QStringLiteral("')"));
+    RefreshData();
+    tbDaten->setFocus();
+}
+
+void TfrmMain::sortBy(QAction *item, const QString &index)
+{
+    for (QAction *sortItem : {mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht})
+        sortItem->setChecked(false);
+    item->setChecked(true);
+    TKVTable &table = m_data.tbDaten();
+    if (!table.SetIndexName(index)) {
+        table.SetIndexName(QString());
+        KVPrompt().message(QStringLiteral("Fehler:\r\n\r\nFühren Sie eine Datenbankreparatur durch\r\n(Menüpunkt: Datei>Datensicherung>Reparieren...)"));
+    }
+    m_prog.StudentIndex = table.IndexName();
+    KVPrompt().beep();
+    RefreshData();
+}
+
+void TfrmMain::toggleMark()
+{
+    TKVTable &table = m_data.tbDaten();
+    try {
+        if (table.Edit()) {
+            table.SetFieldValue(QStringLiteral("M"), !table.FieldValue(QStringLiteral("M")).toBool());
+            table.Post();
+        }
+        KVPrompt().beep();
+    } catch (const TKVDbError &) {
+        table.Cancel();
+        KVPrompt().message(QStringLiteral("Problem: Datensatz konnte nicht markiert werden."));
+    }
+    RefreshData();
+}
+
+void TfrmMain::markAll()
+{
+    if (KVPrompt().question(QStringLiteral("Möchten Sie alle Einträge in der aktuellen Liste markieren?\r\r(falls der Datenfilter gesetzt ist, werden nur die gefilterten Einträge markiert)"),
+                            TKVButtons::YesNo, m_prog.ProductName) != TKVAnswer::Yes)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        // One statement for all pupils the filter leaves, however many they are.
+        const TKVCondition condition = CompileFilter(m_data.StudentFilter(), StudentTableSchema());
+        TKVTransaction transaction(m_data.Database());
+        m_data.Database().Execute(QStringLiteral("UPDATE ") + StudentTableName + QStringLiteral(" SET M = 1 WHERE ") + condition.sql,
+                                  condition.params);
+        transaction.Commit();
+    } catch (const TKVDbError &) {
+        KVPrompt().message(QStringLiteral("Problem: Datensatz konnte nicht markiert werden."));
+    }
+    QApplication::restoreOverrideCursor();
+    KVPrompt().beep();
+    RefreshData();
+}
+
+void TfrmMain::clearAllMarks()
+{
+    KVPrompt().beep();
+    if (KVPrompt().question(QStringLiteral("Möchten Sie alle Markierungen entfernen?"), TKVButtons::YesNo, m_prog.ProductName)
+        != TKVAnswer::Yes)
+        return;
+    try {
+        TKVTransaction transaction(m_data.Database());
+        m_data.Database().Execute(QStringLiteral("UPDATE ") + StudentTableName + QStringLiteral(" SET M = 0"));
+        transaction.Commit();
+        m_data.SetStudentFilter(QString());
+    } catch (const TKVDbError &) {
+        KVPrompt().message(QStringLiteral("Problem: Markierungen konnten nicht entfernt werden."));
+    }
+    RefreshData();
+}
+
+void TfrmMain::setFilter(const QString &filter)
+{
+    m_data.SetStudentFilter(filter);
+    RefreshData();
 }
 
 void TfrmMain::DimHeader()
@@ -414,7 +617,10 @@ bool TfrmMain::Shutdown()
         return false;
     QApplication::processEvents();
     m_prog.ShowWaitInfo(QStringLiteral("Programm wird beendet"));
+    m_data.CloseSchool();
+    m_model->setTable(nullptr);
     UpdateDisplay();
+    DimHeader();
     WriteSettings(m_prog);
     SaveWindowPlacement(*this, m_prog);
     m_prog.HideWaitInfo();

@@ -12,14 +12,16 @@ class QLabel;
 class QMenu;
 class QTableView;
 class QToolButton;
+class TdmData;
 class TKVProg;
+class TKVPupilListModel;
 class TKVStatusSymbols;
 
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(TKVProg &prog, QWidget *parent = nullptr);
+    TfrmMain(TKVProg &prog, TdmData &data, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     void UpdateDisplay();
@@ -31,6 +33,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     using Handler = std::function<void()>;
@@ -45,10 +48,19 @@ private:
     QAction *command(const char *name, const QString &caption, Handler handler = {}, const QString &hint = {});
     QToolButton *toolButton(const char *name, QAction *action, const QString &caption, const QString &hint);
     void applyCommandStates(bool open);
-    bool schoolIsOpen() const;
+    void showSchoolState();
     void showManual();
+    void connectList();
+    void schoolYearChosen(const QString &year);
+    void sortBy(QAction *item, const QString &index);
+    void toggleMark();
+    void markAll();
+    void clearAllMarks();
+    void setFilter(const QString &filter);
 
     TKVProg &m_prog;
+    TdmData &m_data;
+    TKVPupilListModel *m_model = nullptr;
     QList<QAction *> m_pending;
 
     // Commands, named as in the menus.

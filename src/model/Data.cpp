@@ -80,6 +80,16 @@ QString TdmData::TableFileOf(const QString &folder)
     return name.isEmpty() ? QString() : JoinPath(folder, name);
 }
 
+QStringList TdmData::SchoolNames(const QString &dataFolder)
+{
+    QStringList names;
+    const QStringList folders = QDir(dataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &name : folders)
+        if (name.toUpper() != QLatin1String("BACKUP") && name.toUpper() != QLatin1String("FORMULARE"))
+            names << name;
+    return names;
+}
+
 QString TdmData::knownPassword(const QString &file) const
 {
     return m_passwords.value(QFileInfo(file).absoluteFilePath());

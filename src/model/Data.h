@@ -27,6 +27,9 @@ public:
     // The table file of a school folder (its name is looked up without regard
     // to case); empty when the folder has none.
     static QString TableFileOf(const QString &folder);
+    // The sub-folders of the data folder that may be schools, sorted by name
+    // ("Backup" and "Formulare" are never offered).
+    static QStringList SchoolNames(const QString &dataFolder);
 
     bool OpenSchool(bool exclusive = false);
     bool CloseSchool();

@@ -5,6 +5,7 @@
 #include "core/KVSettingsStore.h"
 #include "core/Progini.h"
 #include "core/fmain.h"
+#include "model/Data.h"
 #include "KVScriptedPrompts.h"
 
 #include <QAction>
@@ -36,7 +37,8 @@ void TestMainWindow::showsOnlyMenuAndStatusBarWithoutASchool()
 {
     TKVProg prog(JoinPath(m_dir.path(), QStringLiteral("laufbahnempfehlung")));
     ReadSettings(prog);
-    TfrmMain window(prog);
+    TdmData data(prog);
+    TfrmMain window(prog, data);
     window.show();
     QCOMPARE(window.windowTitle(), QStringLiteral("Vuvevererovadiruvurevadir - [Schule auswählen]"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("pnStatus3"))->text(),
@@ -64,7 +66,8 @@ void TestMainWindow::showsOnlyMenuAndStatusBarWithoutASchool()
 void TestMainWindow::menusHoldEveryCommandInOrder()
 {
     TKVProg prog(JoinPath(m_dir.path(), QStringLiteral("laufbahnempfehlung")));
-    TfrmMain window(prog);
+    TdmData data(prog);
+    TfrmMain window(prog, data);
     QStringList menus;
     for (QAction *menu : window.menuBar()->actions())
         menus << menu->text();
@@ -93,7 +96,8 @@ void TestMainWindow::menusHoldEveryCommandInOrder()
 void TestMainWindow::helpCommandsWork()
 {
     TKVProg prog(JoinPath(m_dir.path(), QStringLiteral("laufbahnempfehlung")));
-    TfrmMain window(prog);
+    TdmData data(prog);
+    TfrmMain window(prog, data);
     TKVPromptScope prompts;
     action(window, "acInfo")->trigger();
     QCOMPARE(prompts->shown().last().instruction, prog.ProductName);
@@ -117,7 +121,8 @@ void TestMainWindow::closingWritesTheSettings()
     prog.TextZoom = 135;
     TKVPromptScope prompts;
     {
-        TfrmMain window(prog);
+        TdmData data(prog);
+    TfrmMain window(prog, data);
         window.show();
         QVERIFY(window.close());
         QCOMPARE(prompts->shown().last().kind, QStringLiteral("wait"));
