@@ -60,6 +60,7 @@ public:
     ~TKVPromptScope();
     TKVScriptedPrompts &operator*() { return *m_prompts; }
     TKVScriptedPrompts *operator->() { return m_prompts; }
+    TKVScriptedPrompts *get() { return m_prompts; }
 
 private:
     TKVScriptedPrompts *m_prompts;

@@ -1,0 +1,189 @@
+// The main window with the sample school open: list, school years, filters,
+// sorting, marking and the read-only state.
+
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+#include "core/fmain.h"
+#include "core/widgets/KVStatusSymbols.h"
+#include "model/Data.h"
+#include "model/KVAktuell.h"
+#include "model/KVDBStatus.h"
+#include "KVScriptedPrompts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+class TestMainWindowSchool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void openingShowsTheSchoolYearFiltered();
+    void rightClickOnFilterShowsAllYears();
+    void markAllWithFilterMarksOnlyTheFiltered();
+    void clearAllMarksClearsEveryPupilAndTheFilter();
+    void markColumnWritesAtOnce();
+    void sortingStoresTheIndex();
+    void readOnlySchoolDisablesChangingCommands();
+
+private:
+    QAction *action(const char *name) { return m_window->findChild<QAction *>(QString::fromLatin1(name)); }
+    QString statusText() { return m_window->findChild<QLabel *>(QStringLiteral("pnStatus3"))->text(); }
+    int markedPupils();
+    void openWindow();
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<TKVProg> m_prog;
+    std::unique_ptr<TdmData> m_data;
+    std::unique_ptr<TfrmMain> m_window;
+    std::unique_ptr<TKVPromptScope> m_prompts;
+};
+
+void TestMainWindowSchool::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestMainWindowSchool::init()
+{
+    m_prompts = std::make_unique<TKVPromptScope>();
+    m_prog = std::make_unique<TKVProg>(JoinPath(m_dir.path(), QStringLiteral("laufbahnempfehlung")));
+    m_prog->SetDataFolder(JoinPath(m_dir.path(), QStringLiteral("Daten")));
+    m_data = std::make_unique<TdmData>(*m_prog);
+    QVERIFY(m_data->CreateSampleSchool());
+    m_prog->DatabaseName = QStringLiteral("Musterschule");
+}
+
+void TestMainWindowSchool::openWindow()
+{
+    m_window = std::make_unique<TfrmMain>(*m_prog, *m_data);
+    QVERIFY(m_data->OpenSchool());
+    m_window->RefreshData();
+    m_window->show();
+}
+
+void TestMainWindowSchool::cleanup()
+{
+    m_window.reset();
+    m_data.reset();
+    m_prog.reset();
+    m_prompts.reset();
+    QDir(JoinPath(m_dir.path(), QStringLiteral("Daten"))).removeRecursively();
+}
+
+int TestMainWindowSchool::markedPupils()
+{
+    return m_data->Database().Value(QStringLiteral("SELECT count(*) FROM laufbahnempfehlung WHERE M = 1")).toInt();
+}
+
+void TestMainWindowSchool::openingShowsTheSchoolYearFiltered()
+{
+    openWindow();
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Vuvevererovadiruvurevadir - [Musterschule]"));
+    QCOMPARE(statusText(), QStringLiteral("Filter EIN"));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("pnStatus1"))->text(), QStringLiteral(" 60 Schüler"));
+    auto *years = m_window->findChild<QComboBox *>(QStringLiteral("cbSchuljahr"));
+    QCOMPARE(years->itemText(0), QStringLiteral("<alle>"));
+    QCOMPARE(years->currentText(), QStringLiteral("2003/2004"));
+    auto *filter = m_window->findChild<QToolButton *>(QStringLiteral("btFilter"));
+    QVERIFY(filter->font().bold());
+    QVERIFY(m_window->findChild<TKVStatusSymbols *>()->showsFilter());
+    QCOMPARE(m_window->findChild<QTableView *>(QStringLiteral("tbDaten"))->model()->rowCount(), 60);
+    QVERIFY(m_window->menuBar()->actions().at(1)->isVisible()); // "Ansicht"
+}
+
+void TestMainWindowSchool::rightClickOnFilterShowsAllYears()
+{
+    openWindow();
+    QTest::mouseClick(m_window->findChild<QToolButton *>(QStringLiteral("btFilter")), Qt::RightButton);
+    QVERIFY(m_data->StudentFilter().isEmpty());
+    QCOMPARE(KVAktuell().Schuljahr, QStringLiteral("<alle>"));
+    QCOMPARE(m_window->findChild<QComboBox *>(QStringLiteral("cbSchuljahr"))->currentText(), QStringLiteral("<alle>"));
+    QCOMPARE(statusText(), QString());
+    QVERIFY(!m_window->findChild<QToolButton *>(QStringLiteral("btFilter"))->font().bold());
+}
+
+void TestMainWindowSchool::markAllWithFilterMarksOnlyTheFiltered()
+{
+    openWindow();
+    m_data->SetStudentFilter(QStringLiteral("Schuljahr='2003/2004' AND (Klasse='4a')"));
+    m_prompts->get()->answer(QStringLiteral("Yes"));
+    action("acAlleMarkieren")->trigger();
+    QCOMPARE(markedPupils(), 20);
+    QCOMPARE(m_prompts->get()->shown().last().text,
+             QStringLiteral("Möchten Sie alle Einträge in der aktuellen Liste markieren?\r\r(falls der Datenfilter gesetzt ist, werden nur die gefilterten Einträge markiert)"));
+
+    action("acNurMarkierte")->trigger();
+    QCOMPARE(m_data->StudentFilter(), QStringLiteral("M=True"));
+    QCOMPARE(KVDBStatus().RecordCount, 20);
+}
+
+void TestMainWindowSchool::clearAllMarksClearsEveryPupilAndTheFilter()
+{
+    openWindow();
+    m_data->Database().Execute(QStringLiteral("UPDATE laufbahnempfehlung SET M = 1"));
+    m_data->SetStudentFilter(QStringLiteral("Klasse='4c'"));
+    m_prompts->get()->answer(QStringLiteral("Yes"));
+    action("acAlleMarkierungenEntfernen")->trigger();
+    QCOMPARE(markedPupils(), 0);
+    QVERIFY(m_data->StudentFilter().isEmpty());
+    QCOMPARE(KVDBStatus().RecordCount, 60);
+}
+
+void TestMainWindowSchool::markColumnWritesAtOnce()
+{
+    openWindow();
+    QAbstractItemModel *model = m_window->findChild<QTableView *>(QStringLiteral("tbDaten"))->model();
+    QVERIFY(model->setData(model->index(5, 0), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(markedPupils(), 1);
+    QCOMPARE(model->data(model->index(5, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    action("acMarkierung")->trigger(); // the current record is the one just marked
+    QCOMPARE(markedPupils(), 0);
+}
+
+void TestMainWindowSchool::sortingStoresTheIndex()
+{
+    openWindow();
+    action("mnuIndexGeschlecht")->trigger();
+    QCOMPARE(m_prog->StudentIndex, QStringLiteral("ixGeschlecht"));
+    QVERIFY(action("mnuIndexGeschlecht")->isChecked());
+    QVERIFY(!action("mnuIndexSchuelerNr")->isChecked());
+    QCOMPARE(m_data->tbDaten().IndexName(), QStringLiteral("ixGeschlecht"));
+
+    // A new start with the stored index shows its check.
+    m_window.reset();
+    openWindow();
+    QVERIFY(action("mnuIndexGeschlecht")->isChecked());
+    QAbstractItemModel *model = m_window->findChild<QTableView *>(QStringLiteral("tbDaten"))->model();
+    QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("4a"));
+}
+
+void TestMainWindowSchool::readOnlySchoolDisablesChangingCommands()
+{
+    m_prog->ReadOnly = true; // as after a failed settings save
+    openWindow();
+    QVERIFY(statusText().endsWith(QStringLiteral("    Schreibschutz EIN")));
+    for (const char *name : {"acMarkierung", "acKlassenweise", "acKonferenzdatum", "acSchuelerLoeschen", "acFormulareInstallieren"})
+        QVERIFY2(!action(name)->isEnabled(), name);
+    QVERIFY(m_window->findChild<TKVStatusSymbols *>()->showsReadOnly());
+
+    m_prog->ReadOnly = false;
+    QVERIFY(m_data->OpenSchool());
+    m_window->RefreshData();
+    QVERIFY(action("acMarkierung")->isEnabled());
+    QVERIFY(!statusText().contains(QStringLiteral("Schreibschutz")));
+}
+
+QTEST_MAIN(TestMainWindowSchool)
+#include "tst_mainwindowschool.moc"
