@@ -177,6 +177,8 @@ void TestMainWindowSchool::readOnlySchoolDisablesChangingCommands()
     for (const char *name : {"acMarkierung", "acKlassenweise", "acKonferenzdatum", "acSchuelerLoeschen", "acFormulareInstallieren"})
         QVERIFY2(!action(name)->isEnabled(), name);
     QVERIFY(m_window->findChild<TKVStatusSymbols *>()->showsReadOnly());
+    QCOMPARE(m_prompts->get()->shown().last().instruction, QStringLiteral("Datenbank schreibgeschützt!"));
+    QCOMPARE(m_prompts->get()->shown().last().icon, TKVPromptIcon::Shield);
 
     m_prog->ReadOnly = false;
     QVERIFY(m_data->OpenSchool());
