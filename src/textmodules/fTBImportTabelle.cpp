@@ -154,7 +154,7 @@ void TfrmTBImportTabelle::takeOver()
         "Falls Bausteine mit gleichem Kürzel darin bereits vorhanden sind, werden diese aktualisiert. "
         "Neue Bausteine werden zusätzlich eingefügt.");
     question.buttons = {QStringLiteral("Übernehmen"), QStringLiteral("Abbrechen")};
-    if (KVPrompt().taskDialog(question) != QLatin1String("Übernehmen"))
+    if (KVPrompt().taskDialog(question) != question.buttons.first())
         return;
     for (int row = 0; row < tbImport->rowCount(); ++row) {
         const QString code = cellText(row, Role::Code).trimmed();
@@ -171,7 +171,7 @@ void TfrmTBImportTabelle::pasteClipboard()
     question.icon = TKVPromptIcon::Question;
     question.instruction = QStringLiteral("Texbausteine aus der Zwischenablage einfügen?");
     question.buttons = {QStringLiteral("Inhalt aus Zwischenablage übernehmen"), QStringLiteral("Abbrechen")};
-    if (KVPrompt().taskDialog(question) == QLatin1String("Inhalt aus Zwischenablage übernehmen"))
+    if (KVPrompt().taskDialog(question) == question.buttons.first())
         PasteTable(QGuiApplication::clipboard()->text());
 }
 
@@ -184,7 +184,7 @@ void TfrmTBImportTabelle::fillAreaFromFirstRow()
     question.instruction = QStringLiteral("Bereich [") + area + QStringLiteral("] für alle eintragen");
     question.content = QStringLiteral("Alle Bausteine werden dem Bereich zugeordnet, der beim 1. Baustein eingetragen ist.");
     question.buttons = {QStringLiteral("Bereich für alle eintragen"), QStringLiteral("Abbrechen")};
-    if (KVPrompt().taskDialog(question) != QLatin1String("Bereich für alle eintragen"))
+    if (KVPrompt().taskDialog(question) != question.buttons.first())
         return;
     for (int row = 0; row < tbImport->rowCount(); ++row)
         if (!cellText(row, Role::Text).isEmpty())

@@ -47,8 +47,8 @@ bool allowed()
     return KVProg().CheckAdminPassword();
 }
 
-QString ask(const QString &title, TKVPromptIcon icon, const QString &instruction, const QString &content,
-            const QStringList &buttons, int defaultButton = 0, bool beep = false)
+TKVTaskDialog taskDialog(const QString &title, TKVPromptIcon icon, const QString &instruction, const QString &content,
+                         const QStringList &buttons, int defaultButton = 0, bool beep = false)
 {
     TKVTaskDialog dialog;
     dialog.title = title;
@@ -58,7 +58,13 @@ QString ask(const QString &title, TKVPromptIcon icon, const QString &instruction
     dialog.buttons = buttons;
     dialog.defaultButton = defaultButton;
     dialog.beep = beep;
-    return KVPrompt().taskDialog(dialog);
+    return dialog;
+}
+
+// A question whose first button carries it out.
+bool confirmed(const TKVTaskDialog &dialog)
+{
+    return KVPrompt().taskDialog(dialog) == dialog.buttons.first();
 }
 
 } // namespace
@@ -157,8 +163,6 @@ void TfrmTBTabelle::createCommands()
     acBeenden = new QAction(writable() ? QStringLiteral("Speichern und Beenden") : QStringLiteral("Beenden"), this);
     acBeenden->setObjectName(QStringLiteral("acBeenden"));
     connect(acBeenden, &QAction::triggered, this, &QDialog::accept);
-    acLoeschen->setShortcut(QKeySequence::Delete);
-    acLoeschen->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 }
 
 void TfrmTBTabelle::createMenus(QLayout *layout)
@@ -189,7 +193,6 @@ void TfrmTBTabelle::createMenus(QLayout *layout)
 
     menuBar->addMenu(QStringLiteral("Hilfe"))->addAction(acHilfe);
     layout->setMenuBar(menuBar);
-    addAction(acLoeschen);
 }
 
 QWidget *TfrmTBTabelle::createToolBar()
@@ -281,9 +284,13 @@ bool TfrmTBTabelle::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-// A digit chooses the level; Enter or a typed character opens the module.
+// A digit chooses the level, Del deletes, Enter or a typed character opens the module.
 bool TfrmTBTabelle::listKeyPressed(QKeyEvent *key)
 {
+    if (key->key() == Qt::Key_Delete) {
+        acLoeschen->trigger();
+        return true;
+    }
     const QString text = key->text();
     if (text.size() == 1 && text[0].isDigit()) {
         m_filter->SetLevel(text[0].digitValue());
@@ -378,10 +385,10 @@ void TfrmTBTabelle::deleteMarked()
 {
     if (!allowed())
         return;
-    if (ask(QString(), TKVPromptIcon::Question, QStringLiteral("Markierte Textbausteine löschen?"),
-            QStringLiteral("<b>Möchten Sie alle mit einem gelben Stern markierten Bausteine löschen?</b>") + kMarkHint,
-            {QStringLiteral("Textbausteine löschen"), QStringLiteral("Abbrechen")})
-        != QLatin1String("Textbausteine löschen"))
+    if (!confirmed(taskDialog(QString(), TKVPromptIcon::Question, QStringLiteral("Markierte Textbausteine löschen?"),
+                              QStringLiteral("<b>Möchten Sie alle mit einem gelben Stern markierten Bausteine löschen?</b>")
+                                  + kMarkHint,
+                              {QStringLiteral("Textbausteine löschen"), QStringLiteral("Abbrechen")})))
         return;
     for (const TKVTextbaustein *module : m_model->FlaggedModules())
         m_collection.Delete(m_collection.IndexOfModule(module));
@@ -392,12 +399,12 @@ void TfrmTBTabelle::moveMarked()
 {
     if (!allowed())
         return;
-    if (ask(QString(), TKVPromptIcon::Question, QStringLiteral("Textbausteine in anderen Fachbereich verschieben?"),
-            QStringLiteral("<b>Möchten Sie alle mit einem gelben Stern markierten Bausteine einem anderen Fachbereich "
-                           "zuordnen?</b>")
-                + kMarkHint,
-            {QStringLiteral("Textbausteine verschieben"), QStringLiteral("Abbrechen")})
-        != QLatin1String("Textbausteine verschieben"))
+    if (!confirmed(taskDialog(QString(), TKVPromptIcon::Question,
+                              QStringLiteral("Textbausteine in anderen Fachbereich verschieben?"),
+                              QStringLiteral("<b>Möchten Sie alle mit einem gelben Stern markierten Bausteine einem "
+                                             "anderen Fachbereich zuordnen?</b>")
+                                  + kMarkHint,
+                              {QStringLiteral("Textbausteine verschieben"), QStringLiteral("Abbrechen")})))
         return;
     const QString area = KVPrompt()
                              .askText(QStringLiteral("Textbausteine in anderen Fachbereich verschieben"),
@@ -420,14 +427,13 @@ void TfrmTBTabelle::deleteAll()
 
 void TfrmTBTabelle::confirmDeleteAll()
 {
-    if (ask(QString(), TKVPromptIcon::Warning, QStringLiteral("Alle Textbausteine wirklich löschen ?"),
+    if (!confirmed(taskDialog(QString(), TKVPromptIcon::Warning, QStringLiteral("Alle Textbausteine wirklich löschen ?"),
             QStringLiteral("Durch Ausführen dieser Funktion wird die komplette Textbausteinsammlung gelöscht.<br><br>"
                            "Sie können danach neue Bausteine eingeben oder über \"Datei>Textbausteine importieren\" "
                            "Bausteine aus einer Textbausteindatei einlesen.<br><br>Wenn Sie die aktuelle "
                            "Bausteinsammlung erhalten möchten, können Sie diese vorher über \"Datei>Textbausteine "
                            "exportieren\" in eine eigene Textbausteindatei speichern."),
-            {QStringLiteral("Alle Textbausteine löschen"), QStringLiteral("Abbrechen")}, 1, true)
-        != QLatin1String("Alle Textbausteine löschen"))
+            {QStringLiteral("Alle Textbausteine löschen"), QStringLiteral("Abbrechen")}, 1, true)))
         return;
     m_collection.Clear();
     m_collection.SortModules();
@@ -444,11 +450,11 @@ void TfrmTBTabelle::deleteArea()
         confirmDeleteAll();
         return;
     }
-    if (ask(QString(), TKVPromptIcon::Warning, QStringLiteral("Textbausteine des ausgewählten Fachbereichs löschen ?"),
-            QStringLiteral("Alle Textbausteine des Fachbereichs <B>\"") + area.toHtmlEscaped()
-                + QStringLiteral("\"</B> werden gelöscht."),
-            {QStringLiteral("Textbausteine löschen"), QStringLiteral("Abbrechen")}, 0, true)
-        != QLatin1String("Textbausteine löschen"))
+    if (!confirmed(taskDialog(QString(), TKVPromptIcon::Warning,
+                              QStringLiteral("Textbausteine des ausgewählten Fachbereichs löschen ?"),
+                              QStringLiteral("Alle Textbausteine des Fachbereichs <B>\"") + area.toHtmlEscaped()
+                                  + QStringLiteral("\"</B> werden gelöscht."),
+                              {QStringLiteral("Textbausteine löschen"), QStringLiteral("Abbrechen")}, 0, true)))
         return;
     // The save inside may report a failure while the list is still on screen.
     m_model->Release();
@@ -462,7 +468,7 @@ void TfrmTBTabelle::importTbs()
         return;
     const QString addModules = QStringLiteral("A Textbausteine hinzufügen");
     const QString replaceModules = QStringLiteral("B Textbausteine ersetzen");
-    const QString way = ask(
+    const QString way = KVPrompt().taskDialog(taskDialog(
         QString(), TKVPromptIcon::Information, QStringLiteral("Hinweis: \"Textbausteindatei importieren\""),
         QStringLiteral(
             "Mit dieser Funktion können Sie Textbausteine aus einer Textbausteindatei (Dateiendung *.tbs) in die aktuelle "
@@ -474,7 +480,7 @@ void TfrmTBTabelle::importTbs()
             "Textbausteindatei ersetzt. Wenn Sie die aktuelle Bausteinsammlung erhalten möchten, müssen Sie diese vorher "
             "in eine eigene Textbausteindatei speichern.<br><br>Eigene Textbausteindateien lassen sich über die Funktion "
             "\"Textbausteindateine exportieren\" erzeugen."),
-        {addModules, replaceModules, QStringLiteral("Abbrechen")});
+        {addModules, replaceModules, QStringLiteral("Abbrechen")}));
     if (way != addModules && way != replaceModules)
         return;
     const QString fileName = KVPrompt().openFileName(QStringLiteral("Textbausteindatei laden"),
@@ -523,7 +529,8 @@ void TfrmTBTabelle::importOldModules()
 
 void TfrmTBTabelle::showExchangeInfo()
 {
-    ask(KVProg().ProductName, TKVPromptIcon::Information, QStringLiteral("Textbausteine aus anderen KVS-Programmen"),
+    KVPrompt().taskDialog(taskDialog(
+        KVProg().ProductName, TKVPromptIcon::Information, QStringLiteral("Textbausteine aus anderen KVS-Programmen"),
         QStringLiteral("Die KVS-Programme (zum Beispiel die Zeugnisprogramme) speichern ihre Textbausteine im selben "
                        "Dateiformat. Sie können deshalb Textbausteine zwischen den Programmen austauschen:<br><br>"
                        "1. Im anderen Programm die Textbausteine in eine Textbausteindatei (*.tbs) exportieren.<br>"
@@ -531,18 +538,19 @@ void TfrmTBTabelle::showExchangeInfo()
                        "einfügen...</i> diese Datei einlesen.<br><br>"
                        "Umgekehrt lassen sich die Bausteine dieses Programms über <i>Datei>Textbausteine "
                        "exportieren</i> in eine Datei speichern und in den anderen Programmen einlesen."),
-        {QStringLiteral("OK")});
+        {QStringLiteral("OK")}));
 }
 
 void TfrmTBTabelle::showDownloadInfo()
 {
-    ask(KVProg().ProductName, TKVPromptIcon::Information, QStringLiteral("Textbausteine zum Download"),
+    KVPrompt().taskDialog(taskDialog(
+        KVProg().ProductName, TKVPromptIcon::Information, QStringLiteral("Textbausteine zum Download"),
         QStringLiteral("Fertige Textbausteinsammlungen finden Sie im Download-Bereich unserer Internetseite:<br><br>"
                        "<a href=\"")
             + MakerWebsite() + QStringLiteral("\">") + MakerWebsite()
             + QStringLiteral("</a><br><br>Speichern Sie die Textbausteindatei (*.tbs) auf Ihrem Rechner und lesen Sie "
                              "sie über <i>Datei>Textbausteine importieren</i> ein."),
-        {QStringLiteral("OK")});
+        {QStringLiteral("OK")}));
 }
 
 void TfrmTBTabelle::quickEntry()
