@@ -6,7 +6,6 @@
 
 class QLineEdit;
 class QSpinBox;
-class QWidget;
 class TKVTextbausteine;
 
 class TfrmTBEdit : public TKVTBModuleDialog

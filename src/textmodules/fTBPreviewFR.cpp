@@ -121,7 +121,7 @@ void TfrmTBPreviewFR::print()
     QPrintDialog dialog(&m_printer, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    m_printer.setFullPage(true);
+    m_printer.setFullPage(true); // the report draws from the sheet's corner, whatever the dialog chose
     m_report->Print(m_printer);
     accept();
 }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -41,7 +42,6 @@ private:
     void addModule(const TKVTextbaustein &preset);
     void editModule();
     void deleteModule();
-    void deleteModuleUnasked();
     void removeModule(bool ask);
     void deleteMarked();
     void moveMarked();

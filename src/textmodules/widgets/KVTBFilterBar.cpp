@@ -9,6 +9,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+
 QString AllItem()
 {
     return QStringLiteral("<alle>");

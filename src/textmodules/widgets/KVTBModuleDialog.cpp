@@ -102,9 +102,9 @@ TKVTBModuleDialog::TKVTBModuleDialog(const QStringList &areas, int defaultFontSi
     btTextvariable = new QPushButton(QStringLiteral("Textvariable einfügen"), this);
     btTextvariable->setObjectName(QStringLiteral("btTextvariable"));
     btTextvariable->setMenu(placeholderMenu(edText, btTextvariable));
+    btTextvariable->setAutoDefault(false);
     btSpeichern = new QPushButton(QStringLiteral("Speichern"), this);
     btSpeichern->setObjectName(QStringLiteral("btSpeichern"));
-    btSpeichern->setDefault(false);
     btSpeichern->setAutoDefault(false);
     btAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     btAbbrechen->setObjectName(QStringLiteral("btAbbrechen"));
