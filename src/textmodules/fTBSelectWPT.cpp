@@ -78,7 +78,6 @@ TfrmTBSelectWPT::TfrmTBSelectWPT(TKVTextbausteine &collection, QWidget *owner)
     connect(btSchliessen, &QPushButton::clicked, this, &QWidget::close);
     connect(m_list, &TKVTBPickList::choiceCompleted, this, &TfrmTBSelectWPT::complete);
     connect(m_list, &TKVTBPickList::rowsChanged, this, [this] { btUebernehmen->setEnabled(m_list->HasRows()); });
-    m_list->Refill();
     PlacePicker(*this);
 }
 
@@ -97,6 +96,18 @@ void TfrmTBSelectWPT::complete()
     m_list->ClearChecks();
     if (!btPin->isChecked())
         close();
+}
+
+void TfrmTBSelectWPT::showEvent(QShowEvent *event)
+{
+    m_list->Refill();
+    QDialog::showEvent(event);
+}
+
+void TfrmTBSelectWPT::hideEvent(QHideEvent *event)
+{
+    m_list->Release();
+    QDialog::hideEvent(event);
 }
 
 void TfrmTBSelectWPT::closeEvent(QCloseEvent *event)

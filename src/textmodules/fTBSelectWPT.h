@@ -22,6 +22,10 @@ public:
     void Refill();
 
 protected:
+    // The collection may change while the window is out of sight (the owner
+    // hides it for printing and the like): the list is built on every showing.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

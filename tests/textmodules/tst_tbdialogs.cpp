@@ -365,6 +365,13 @@ void TestTBDialogs::pickerWindowInsertsExpandedTextIntoItsTarget()
     QTest::keyClick(list, Qt::Key_Enter);
     QVERIFY(target.edit.toPlainText().endsWith(QStringLiteral("Verlässliche Grundschule")));
     QVERIFY(!picker.isVisible());
+
+    // Out of sight the window holds no modules, so the collection may be loaded anew.
+    QCOMPARE(list->model()->rowCount(), 0);
+    collection().Load();
+    collection().CurrentArea = "BM";
+    picker.show();
+    QCOMPARE(listedCodes(list, 1), QStringList({"bm1"}));
 }
 
 void TestTBDialogs::editorRefusesChangesWithoutAdminPassword()

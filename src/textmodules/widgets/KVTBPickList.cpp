@@ -75,6 +75,12 @@ void TKVTBPickList::Refill()
     m_model->Refill();
 }
 
+void TKVTBPickList::Release()
+{
+    m_model->Release();
+    m_model->ClearFlags();
+}
+
 bool TKVTBPickList::HasRows() const
 {
     return m_model->rowCount() > 0;

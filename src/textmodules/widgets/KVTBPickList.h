@@ -19,6 +19,9 @@ public:
 
     // Filter and list anew from the collection.
     void Refill();
+    // Lists nothing and forgets the checks, for a picker that is out of sight
+    // while the collection may change.
+    void Release();
     bool HasRows() const;
     // The codes of the checked modules in list order, joined by "+".
     QString CheckedCodes() const;
