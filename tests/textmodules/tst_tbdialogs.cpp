@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -586,7 +587,6 @@ void TestTBDialogs::editorImportsTbsFiles()
 {
     // A school whose collection has never been saved still imports.
     TKVTextbausteine fresh(path("neu/textbausteine.tbs"));
-    fresh.AddOrReplace("eigen", "Eigener Baustein", 0, "AV");
     QVERIFY(writeFile(path("import.tbs"), EncodeTbs({{"neu1", "Neuer Baustein", "SV", 2}})));
     const QByteArray good = EncodeTbs({{"x", "x", "AV"}});
     QVERIFY(writeFile(path("damaged.tbs"), good.left(good.size() - 4)));
@@ -615,12 +615,12 @@ void TestTBDialogs::editorImportsTbsFiles()
 
     prompts->clear();
     TfrmTBTabelle editor(fresh);
-    // Opening loads the file: the fresh collection comes back with its default modules.
     fresh.AddOrReplace("eigen", "Eigener Baustein", 0, "AV");
     prompts->answer("A Textbausteine hinzufügen");
     prompts->answer(path("import.tbs"));
     child<QAction>(&editor, "acImportTbs")->trigger();
     QVERIFY(fresh.HasCode("neu1") && fresh.HasCode("eigen") && fresh.HasCode("AV1"));
+    QVERIFY(QFileInfo::exists(fresh.FileName()));
     QCOMPARE(fresh.CurrentLevel, 0);
     QCOMPARE(prompts->shown().last().text, QStringLiteral("1  neue(r) Textbaustein(e) eingefügt\r\n"
                                                           "0  vorhandene(r) Textbaustein(e) aktualisiert\r\n"));
