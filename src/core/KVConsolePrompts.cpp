@@ -69,6 +69,11 @@ QString TKVConsolePrompts::askPassword(const QString &, const QString &title, co
     return QString::fromStdString(line);
 }
 
+QString TKVConsolePrompts::askText(const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
 QString TKVConsolePrompts::openFileName(const QString &, const QString &, const QString &)
 {
     return QString();

@@ -206,6 +206,13 @@ int TKVTextbausteine::IndexOfCode(const QString &code) const
     return found == m_modules.end() ? -1 : int(found - m_modules.begin());
 }
 
+int TKVTextbausteine::IndexOfModule(const TKVTextbaustein *module) const
+{
+    const auto found = std::find_if(m_modules.begin(), m_modules.end(),
+                                    [module](const auto &owned) { return owned.get() == module; });
+    return found == m_modules.end() ? -1 : int(found - m_modules.begin());
+}
+
 QString TKVTextbausteine::TextOfCode(const QString &code) const
 {
     const int index = IndexOfCode(code);
@@ -234,7 +241,7 @@ QString TKVTextbausteine::TextsOfCodes(const QString &expression) const
     return texts.join(QLatin1Char(' '));
 }
 
-bool TKVTextbausteine::ImportFromFile(const QString &fileName, bool showMessages)
+bool TKVTextbausteine::ImportFromFile(const QString &fileName, bool showMessages, bool replaceAll)
 {
     if (!QFileInfo::exists(fileName) || !QFileInfo::exists(m_fileName))
         return false;
@@ -249,6 +256,8 @@ bool TKVTextbausteine::ImportFromFile(const QString &fileName, bool showMessages
                                TKVPromptIcon::Warning);
         return false;
     }
+    if (replaceAll)
+        Clear();
     int added = 0;
     int updated = 0;
     for (const TKVTextbaustein &module : *modules) {

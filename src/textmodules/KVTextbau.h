@@ -51,6 +51,8 @@ public:
     void Delete(int index);
 
     int IndexOfCode(const QString &code) const;
+    // The position of a module of this collection, -1 for any other.
+    int IndexOfModule(const TKVTextbaustein *module) const;
     bool HasCode(const QString &code) const { return IndexOfCode(code) >= 0; }
     QString TextOfCode(const QString &code) const;
     void AddOrReplace(const QString &code, const QString &text, int level, const QString &area);
@@ -66,7 +68,9 @@ public:
                         const TKVPlaceholderSources &sources = CurrentPlaceholderSources()) const;
 
     // Merges the modules of another collection file; true when it was read.
-    bool ImportFromFile(const QString &fileName, bool showMessages);
+    // With replaceAll the present modules go first, but only once the file has
+    // been read whole, so a file that cannot be read leaves them in place.
+    bool ImportFromFile(const QString &fileName, bool showMessages, bool replaceAll = false);
     // Writes the modules of one area ("<alle>": all) and level (0: all) to a new file.
     TKVTBSaveResult ExportSubset(const QString &area, int level, const QString &fileName) const;
     void RenameArea(const QString &oldArea, const QString &newArea);

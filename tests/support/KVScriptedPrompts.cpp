@@ -47,6 +47,13 @@ QString TKVScriptedPrompts::askPassword(const QString &caption, const QString &t
     return next(found);
 }
 
+QString TKVScriptedPrompts::askText(const QString &caption, const QString &prompt, const QString &value)
+{
+    m_shown.append({QStringLiteral("input"), caption, value, prompt, TKVPromptIcon::None, {}});
+    bool found = false;
+    return next(found);
+}
+
 QString TKVScriptedPrompts::openFileName(const QString &caption, const QString &folder, const QString &)
 {
     m_shown.append({QStringLiteral("open"), caption, QString(), folder, TKVPromptIcon::None, {}});

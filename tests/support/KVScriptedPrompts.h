@@ -11,10 +11,10 @@
 
 struct TKVShownPrompt
 {
-    QString kind;        // "message", "question", "task", "password", "open", "save", "folder", "wait"
+    QString kind;        // "message", "question", "task", "password", "input", "open", "save", "folder", "wait"
     QString title;
-    QString instruction; // task dialogs; the title for passwords
-    QString text;        // message text, task content, password explanation
+    QString instruction; // task dialogs; the title for passwords; the preset of input boxes
+    QString text;        // message text, task content, password explanation, input prompt
     TKVPromptIcon icon = TKVPromptIcon::None;
     QStringList buttons;
 };
@@ -23,7 +23,7 @@ class TKVScriptedPrompts : public TKVPrompts
 {
 public:
     // Answers: "Yes", "No", "OK", "Cancel" for questions; a button caption for
-    // task dialogs with more than one button; the text for passwords and file dialogs.
+    // task dialogs with more than one button; the text for passwords, input boxes and file dialogs.
     void answer(const QString &reply) { m_answers.append(reply); }
 
     const QList<TKVShownPrompt> &shown() const { return m_shown; }
@@ -36,6 +36,7 @@ public:
     TKVAnswer question(const QString &text, TKVButtons buttons, const QString &title, TKVPromptIcon icon) override;
     QString taskDialog(const TKVTaskDialog &dialog) override;
     QString askPassword(const QString &caption, const QString &title, const QString &text) override;
+    QString askText(const QString &caption, const QString &prompt, const QString &value) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &proposal, const QString &filter) override;
     QString chooseFolder(const QString &caption, const QString &folder) override;

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -159,6 +160,17 @@ QString TKVWidgetPrompts::askPassword(const QString &caption, const QString &tit
     layout->addWidget(buttons);
     dialog.setMinimumWidth(320);
     return dialog.exec() == QDialog::Accepted ? edit->text() : QString();
+}
+
+QString TKVWidgetPrompts::askText(const QString &caption, const QString &prompt, const QString &value)
+{
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
 
 QString TKVWidgetPrompts::openFileName(const QString &caption, const QString &folder, const QString &filter)
