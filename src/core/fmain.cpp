@@ -19,6 +19,7 @@
 #include "model/fDBSelect.h"
 #include "model/fLBESchuldaten.h"
 #include "model/kvSchule.h"
+#include "textmodules/fTBTabelle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -163,7 +164,11 @@ void TfrmMain::createCommands()
     acExportDbase = command("acExportDbase", QStringLiteral("Datenexport nach dBase-Datei (*.dbf)..."));
     acExportXml = command("acExportXml", QStringLiteral("Datenexport in XML-Datei (*.xml)..."));
     acDatenaustausch = command("acDatenaustausch", QStringLiteral("Datenaustausch"));
-    acTextbausteine = command("acTextbausteine", QStringLiteral("Textbausteinsammlung bearbeiten..."));
+    acTextbausteine = command("acTextbausteine", QStringLiteral("Textbausteinsammlung bearbeiten..."), [this] {
+        DimHeader();
+        EditCollection(this);
+        UpdateDisplay();
+    });
     acKlassenweise = command("acKlassenweise", QStringLiteral("Schülerdaten klassenweise ändern..."));
     acKonferenzdatum = command("acKonferenzdatum", QStringLiteral("Konferenzdatum ändern..."));
     acSchuelerLoeschen = command("acSchuelerLoeschen", QStringLiteral("Schüler löschen..."));

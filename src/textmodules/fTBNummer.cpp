@@ -2,7 +2,7 @@
 
 #include "core/widgets/KVProgramIcon.h"
 #include "textmodules/KVTBCodes.h"
-#include "textmodules/KVTBExpansion.h"
+#include "textmodules/KVTextbau.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -70,5 +70,5 @@ TKVTBChoice EnterCodes(const TKVTextbausteine &collection, QWidget *parent)
     TfrmTBNummer entry(parent);
     if (entry.exec() != QDialog::Accepted)
         return {};
-    return {entry.Codes(), ExpandCodes(collection, entry.Codes())};
+    return {entry.Codes(), collection.ExpandCodes(entry.Codes())};
 }

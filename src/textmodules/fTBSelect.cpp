@@ -2,7 +2,7 @@
 
 #include "core/KVPrompt.h"
 #include "core/widgets/KVProgramIcon.h"
-#include "textmodules/KVTBExpansion.h"
+#include "textmodules/KVTextbau.h"
 #include "textmodules/KVTBFiles.h"
 #include "textmodules/KVTextbau.h"
 #include "textmodules/widgets/KVTBPickList.h"
@@ -80,5 +80,5 @@ TKVTBChoice PickModules(TKVTextbausteine &collection, bool expand, QWidget *pare
     if (picker.exec() != QDialog::Accepted || picker.Codes().isEmpty())
         return {};
     const QString text = collection.TextsOfCodes(picker.Codes());
-    return {picker.Codes(), expand ? ExpandPlaceholders(text) : text};
+    return {picker.Codes(), expand ? TKVTextbausteine::ExpandPlaceholders(text) : text};
 }

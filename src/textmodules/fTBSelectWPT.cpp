@@ -2,7 +2,7 @@
 
 #include "core/KVPrompt.h"
 #include "core/widgets/KVProgramIcon.h"
-#include "textmodules/KVTBExpansion.h"
+#include "textmodules/KVTextbau.h"
 #include "textmodules/KVTBFiles.h"
 #include "textmodules/KVTBInsertTarget.h"
 #include "textmodules/widgets/KVTBPickList.h"
@@ -91,7 +91,7 @@ void TfrmTBSelectWPT::complete()
     const QString codes = m_list->CheckedCodes();
     if (codes.isEmpty() || !m_target)
         return;
-    m_target->InsertModuleText(ExpandCodes(m_collection, codes));
+    m_target->InsertModuleText(m_collection.ExpandCodes(codes));
     m_target->FocusEditor();
     m_list->ClearChecks();
     if (!btPin->isChecked())

@@ -5,7 +5,7 @@
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
-#include "textmodules/KVTBExpansion.h"
+#include "model/kvSchueler.h"
 #include "textmodules/KVTBInsertTarget.h"
 #include "textmodules/KVTBListModel.h"
 #include "textmodules/KVTbsFormat.h"
@@ -208,7 +208,7 @@ void TestTBDialogs::init()
 
 void TestTBDialogs::cleanup()
 {
-    InstallPlaceholderExpansion({});
+    KVSchueler().ClearPupil();
     m_collection.reset();
     m_prog.reset();
 }
@@ -237,14 +237,13 @@ void TestTBDialogs::codeEntryJoinsCodesWithPlus()
     QCOMPARE(edKuerzel->text(), QStringLiteral("AV1+SV2+a+b+c+d+e+f+g"));
 
     // Enter becomes one more "+" and confirms: the inserted text ends with a blank.
-    InstallPlaceholderExpansion([](const QString &text) { return text.toUpper(); });
     onModal([](QWidget *dialog) {
         QTest::keyClicks(child<QLineEdit>(dialog, "edKuerzel"), "AV1 SV3");
         QTest::keyClick(child<QLineEdit>(dialog, "edKuerzel"), Qt::Key_Return);
     });
     const TKVTBChoice choice = EnterCodes(collection());
     QCOMPARE(choice.codes, QStringLiteral("AV1+SV3+"));
-    QCOMPARE(choice.text, QStringLiteral("ARBEITSVERHALTEN EINS. SOZIALVERHALTEN DREI. "));
+    QCOMPARE(choice.text, QStringLiteral("Arbeitsverhalten eins. Sozialverhalten drei. "));
 }
 
 void TestTBDialogs::pickerReturnsCheckedCodesInListOrder()
@@ -262,7 +261,7 @@ void TestTBDialogs::pickerReturnsCheckedCodesInListOrder()
     QCOMPARE(picker.Codes(), QStringLiteral("AV1+SV3"));
 
     // Through PickModules, with and without expansion; nothing checked is no choice.
-    InstallPlaceholderExpansion([](QString text) { return text.replace(QStringLiteral("<Schülervorname>"), "Anna"); });
+    KVSchueler().Vorname = QStringLiteral("Anna");
     const auto pickRow = [](int row) {
         onModal([row](QWidget *dialog) {
             QTableView *view = child<QTableView>(dialog, "tbBausteine");
@@ -339,7 +338,7 @@ void TestTBDialogs::pickerFiltersByAreaAndLevel()
 
 void TestTBDialogs::pickerWindowInsertsExpandedTextIntoItsTarget()
 {
-    InstallPlaceholderExpansion([](QString text) { return text.replace(QStringLiteral("<Schülervorname>"), "Jonas"); });
+    KVSchueler().Vorname = QStringLiteral("Jonas");
     QWidget owner;
     PlainTextTarget target;
     target.edit.setPlainText(QStringLiteral("Anfang. "));

@@ -20,15 +20,17 @@ namespace {
 int s_usedFontSize = 0;
 
 // Each entry inserts its own caption; the groups are pupil, school, school
-// year and today. Placeholders that the expansion does not know are left out.
+// year and today.
 const QList<QStringList> &placeholderGroups()
 {
     static const QList<QStringList> groups = {
-        {QStringLiteral("<Schülername>"), QStringLiteral("<Schülervorname>"), QStringLiteral("<Schülervornames>"),
+        {QStringLiteral("<Schülername>"), QStringLiteral("<Schülernames>"), QStringLiteral("<Schülervorname>"),
+         QStringLiteral("<Schülervornames>"),
          QStringLiteral("<SchülerGeburtsdatum>"), QStringLiteral("<SchülerGeburtsort>"), QStringLiteral("<SchülerStufe>"),
          QStringLiteral("<SchülerKlasse>"), QStringLiteral("<Er/Sie>"), QStringLiteral("<Sein/Ihr>"),
          QStringLiteral("<Text-Junge/Text-Mädchen>")},
-        {QStringLiteral("<Schulname1>"), QStringLiteral("<Schulname2>")},
+        {QStringLiteral("<Schulname1>"), QStringLiteral("<Schulname2>"), QStringLiteral("<Schulname3>"),
+         QStringLiteral("<Schulort>")},
         {QStringLiteral("<Schuljahr>"), QStringLiteral("<Halbjahr>"), QStringLiteral("<DatumZeugniskonferenz>"),
          QStringLiteral("<DatumZeugnisausgabe>"), QStringLiteral("<NeueStufe>")},
         {QStringLiteral("<Datum>"), QStringLiteral("<Jahr>"), QStringLiteral("<Monat>"), QStringLiteral("<Tag>")},
