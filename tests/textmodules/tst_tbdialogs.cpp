@@ -2,6 +2,7 @@
 // pickers, code entry, quick entry, export, area rename, list preview, help.
 
 #include "KVScriptedPrompts.h"
+#include "KVTestFiles.h"
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
@@ -56,18 +57,6 @@ const std::vector<TKVTextbaustein> kModules = {
     {"AV3b", "Arbeitsverhalten drei b.", "AV", 3},
     {"bm1", QStringLiteral("<Schülervorname> macht Hausaufgaben."), "BM", 0},
 };
-
-bool writeFile(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::vector<TKVTextbaustein> modulesInFile(const QString &fileName)
 {

@@ -2,6 +2,7 @@
 // quick entry's table conversions, replacing imports and the editor's list.
 
 #include "KVScriptedPrompts.h"
+#include "KVTestFiles.h"
 
 #include "core/KVCodePage.h"
 #include "core/KVPaths.h"
@@ -17,12 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-bool writeFile(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // An old module file: header, the skipped second line, then the module lines.
 QByteArray oldModuleFile(const QString &header, const QStringList &moduleLines)

@@ -1,6 +1,7 @@
 // The text-module collection and its .tbs file.
 
 #include "KVScriptedPrompts.h"
+#include "KVTestFiles.h"
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
@@ -44,18 +45,6 @@ QByteArray fileEnd()
 QByteArray moduleBytes(const QByteArray &code, const QByteArray &text, const QByteArray &area)
 {
     return shortString(code) + shortString(text) + shortString(area) + QByteArray::fromHex("020002000200");
-}
-
-bool writeFile(const QString &fileName, const QByteArray &bytes)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &fileName)
-{
-    QFile file(fileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList codesOf(const TKVTextbausteine &collection)
