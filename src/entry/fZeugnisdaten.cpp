@@ -9,13 +9,12 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -37,9 +36,20 @@ QLabel *boldLabel(const QString &text, QWidget *parent)
     return label;
 }
 
-void fixHeightToRows(QTableView *grid, int rows)
+int heightOfRows(const QTableView *grid, int rows)
 {
-    grid->setFixedHeight(rows * kRowHeight + 2 * grid->frameWidth());
+    return rows * kRowHeight + 2 * grid->frameWidth();
+}
+
+// The grids are as wide as their columns; room for the scroll bar is made
+// only while it shows (a small window on a long grades record).
+void fitWidthToColumns(QTableView *grid)
+{
+    const int columns = kNameColumnWidth + 4 * kValueColumnWidth + 2 * grid->frameWidth();
+    grid->setFixedWidth(columns);
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::rangeChanged, grid, [grid, columns](int, int maximum) {
+        grid->setFixedWidth(columns + (maximum > 0 ? grid->verticalScrollBar()->sizeHint().width() : 0));
+    });
 }
 
 } // namespace
@@ -75,13 +85,15 @@ TfrmZeugnisdaten::TfrmZeugnisdaten(TdmData &data, QWidget *parent)
     tbZensuren = createGrid("tbZensuren", m_tables.Zensuren());
     auto *gradesColumn = new QVBoxLayout;
     gradesColumn->addWidget(boldLabel(QStringLiteral("Zensuren Klasse  3+4"), this));
+    // As tall as its rows; what is left of the window stays below it.
     gradesColumn->addWidget(tbZensuren, 1);
+    gradesColumn->addStretch(0);
 
     // Absence, behaviour and the overall averages on the right.
     tbFehltage = createGrid("tbFehltage", m_tables.Fehltage());
-    fixHeightToRows(tbFehltage, 4);
+    tbFehltage->setFixedHeight(heightOfRows(tbFehltage, 4));
     tbVerhalten = createGrid("tbVerhalten", m_tables.Verhalten());
-    fixHeightToRows(tbVerhalten, 3);
+    tbVerhalten->setFixedHeight(heightOfRows(tbVerhalten, 3));
     auto *behaviourTitle = new QHBoxLayout;
     behaviourTitle->addWidget(boldLabel(QStringLiteral("Arbeits- und Sozialverhalten"), this));
     behaviourTitle->addWidget(createHelpButton(
@@ -92,28 +104,31 @@ TfrmZeugnisdaten::TfrmZeugnisdaten(TdmData &data, QWidget *parent)
                        "e = entspricht nicht den Erwartungen")));
     behaviourTitle->addStretch();
 
-    auto *averages = new QGroupBox(QStringLiteral("Notendurchschnitt Klasse 3+4"), this);
-    lbDurchschnitt = boldLabel(QString(), averages);
+    lbDurchschnitt = boldLabel(QString(), this);
     lbDurchschnitt->setObjectName(QStringLiteral("lbDurchschnitt"));
-    lbDurchschnittD1 = boldLabel(QString(), averages);
+    lbDurchschnittD1 = boldLabel(QString(), this);
     lbDurchschnittD1->setObjectName(QStringLiteral("lbDurchschnittD1"));
-    auto *averagesLayout = new QGridLayout(averages);
-    averagesLayout->addWidget(new QLabel(QStringLiteral("D ="), averages), 0, 0);
-    averagesLayout->addWidget(lbDurchschnitt, 0, 1);
-    averagesLayout->addWidget(new QLabel(QStringLiteral("D1 (DE,MA,SU) ="), averages), 1, 0);
-    averagesLayout->addWidget(lbDurchschnittD1, 1, 1);
-    averagesLayout->setColumnStretch(1, 1);
+    auto *averages = new QGridLayout;
+    averages->addWidget(new QLabel(QStringLiteral("D ="), this), 0, 0);
+    averages->addWidget(lbDurchschnitt, 0, 1);
+    averages->addWidget(new QLabel(QStringLiteral("D1 (DE,MA,SU) ="), this), 1, 0);
+    averages->addWidget(lbDurchschnittD1, 1, 1);
+    averages->setColumnStretch(1, 1);
+    averages->setContentsMargins(12, 0, 0, 0);
 
+    // Compact, so that the column fits the smallest window.
     auto *sideColumn = new QVBoxLayout;
+    sideColumn->setSpacing(3);
     sideColumn->addWidget(boldLabel(QStringLiteral("Fehltage"), this));
     sideColumn->addWidget(tbFehltage);
     sideColumn->addWidget(new QLabel(QStringLiteral("UE= unentschuldigt, E=entschuldigt, GES=gesamt"), this));
-    sideColumn->addSpacing(8);
+    sideColumn->addSpacing(10);
     sideColumn->addLayout(behaviourTitle);
     sideColumn->addWidget(tbVerhalten);
     sideColumn->addWidget(new QLabel(QStringLiteral("Kürzel:  a...e"), this));
-    sideColumn->addSpacing(8);
-    sideColumn->addWidget(averages);
+    sideColumn->addSpacing(10);
+    sideColumn->addWidget(boldLabel(QStringLiteral("Notendurchschnitt Klasse 3+4"), this));
+    sideColumn->addLayout(averages);
     sideColumn->addStretch();
 
     auto *tables = new QHBoxLayout;
@@ -164,8 +179,7 @@ QTableView *TfrmZeugnisdaten::createGrid(const char *name, TKVStringGrid &model)
     grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                           | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setFixedWidth(kNameColumnWidth + 4 * kValueColumnWidth + 2 * grid->frameWidth()
-                        + grid->verticalScrollBar()->sizeHint().width());
+    fitWidthToColumns(grid);
     // Read-only: nothing can be typed into the tables.
     grid->setEnabled(!KVProg().ReadOnly);
     return grid;
@@ -222,8 +236,8 @@ void TfrmZeugnisdaten::keyPressEvent(QKeyEvent *event)
 
 void TfrmZeugnisdaten::reject()
 {
-    saveData(true);
-    QDialog::reject();
+    if (saveData(true))
+        QDialog::reject();
 }
 
 void TfrmZeugnisdaten::loadTables()
@@ -235,6 +249,7 @@ void TfrmZeugnisdaten::loadTables()
     TZeugnis record;
     record.LoadFromStream(table.FieldValue(kZensuren).toByteArray());
     m_tables.Load(record);
+    tbZensuren->setMaximumHeight(heightOfRows(tbZensuren, m_tables.Zensuren().rowCount()));
     lbDurchschnitt->setText(m_tables.AverageAll());
     lbDurchschnittD1->setText(m_tables.CoreAverageAll());
     setModified(false);
@@ -244,12 +259,12 @@ void TfrmZeugnisdaten::loadTables()
 bool TfrmZeugnisdaten::saveData(bool ask)
 {
     if (KVProg().ReadOnly || !m_modified)
-        return false;
+        return true;
     if (ask
         && KVPrompt().question(QStringLiteral("Möchten Sie die Daten für ") + lbName->text() + QStringLiteral(" speichern?"),
                                TKVButtons::YesNo, KVProg().ProductName, TKVPromptIcon::Question)
             != TKVAnswer::Yes)
-        return false;
+        return true;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TKVTable &table = m_data.tbDaten();
@@ -286,7 +301,8 @@ void TfrmZeugnisdaten::saveAndReload()
 
 void TfrmZeugnisdaten::moveToPupil(bool next)
 {
-    saveData(true);
+    if (!saveData(true))
+        return;
     TKVTable &table = m_data.tbDaten();
     if (next)
         table.Next();

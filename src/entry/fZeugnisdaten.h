@@ -24,7 +24,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    // Esc, F8, "Schließen" and the close box: saves with question, then closes.
+    // Esc, F8, "Schließen" and the close box: saves with question, then
+    // closes, unless saving failed.
     void reject() override;
 
 private:
@@ -34,7 +35,8 @@ private:
     QPushButton *createHelpButton(const char *name, const QString &instruction, const QString &content);
 
     void loadTables();
-    // False when nothing was saved: read-only, unchanged, declined or failed.
+    // False only when storing failed: the typed values then stay in the
+    // tables, and the window stays on its pupil.
     bool saveData(bool ask);
     void saveAndReload();
     void moveToPupil(bool next);

@@ -333,16 +333,29 @@ void TestZeugnisdaten::failedSaveKeepsTheTypedValues()
     table().BeforePost = [](TKVTable &) { throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("disk full")); };
     QString kept;
     bool stillOffered = false;
+    int rowAfterMove = -1;
     whenShown([&](QDialog *dialog) {
         typeInto(grid(dialog, "tbZensuren"), 2, 2, QStringLiteral("1"));
         QTest::mouseClick(button(dialog, "btSpeichern"), Qt::LeftButton);
+        // Neither a step to the next pupil nor closing drops what could not be stored.
+        (*m_prompts)->answer(QStringLiteral("Yes"));
+        QTest::mouseClick(button(dialog, "btNaechster"), Qt::LeftButton);
+        rowAfterMove = table().CurrentRow();
+        (*m_prompts)->answer(QStringLiteral("Yes"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
         kept = cell(grid(dialog, "tbZensuren"), 2, 2);
         stillOffered = !button(dialog, "btSpeichern")->isHidden();
         (*m_prompts)->answer(QStringLiteral("No"));
         QTest::keyClick(dialog, Qt::Key_Escape);
     });
     QVERIFY(!TfrmZeugnisdaten::Execute());
-    QCOMPARE((*m_prompts)->shown().first().text, QStringLiteral("Daten konnten nicht gespeichert werden."));
+    QStringList texts;
+    for (const TKVShownPrompt &prompt : (*m_prompts)->shown())
+        texts << prompt.text;
+    const QString failed = QStringLiteral("Daten konnten nicht gespeichert werden.");
+    const QString question = QStringLiteral("Möchten Sie die Daten für ") + nameBar() + QStringLiteral(" speichern?");
+    QCOMPARE(texts, (QStringList{failed, question, failed, question, failed, question}));
+    QCOMPARE(rowAfterMove, 0);
     QCOMPARE(kept, QStringLiteral("1"));
     QVERIFY(stillOffered);
     QCOMPARE(table().State(), TKVTableState::Browse);

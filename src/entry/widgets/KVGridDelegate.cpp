@@ -56,6 +56,12 @@ QWidget *TKVGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewIt
     return editor;
 }
 
+void TKVGridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const bool bar = index.data(TKVStringGrid::BarBelowRole).toBool();
+    editor->setGeometry(option.rect.adjusted(0, 0, 0, bar ? -kBarHeight : 0));
+}
+
 void TKVGridDelegate::commitTypedText()
 {
     auto *editor = qobject_cast<QLineEdit *>(sender());
