@@ -9,6 +9,7 @@
 #include "core/fSplash.h"
 #include "core/fmain.h"
 #include "core/widgets/KVWidgetPrompts.h"
+#include "entry/TStatistik.h"
 #include "model/Data.h"
 #include "model/KVDataCommands.h"
 #include "textmodules/KVSchoolTextModules.h"
@@ -76,6 +77,7 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
 
     ReadSettings(prog);
     LocateSpellFolder(prog);
+    LoadStatistik(prog.ProgramFolder());
     TfrmMain main(prog, data);
     QObject::connect(&guard, &TKVInstanceGuard::activationRequested, &main, [&main] {
         if (main.isMinimized())

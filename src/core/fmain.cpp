@@ -19,6 +19,7 @@
 #include "model/fDBSelect.h"
 #include "model/fLBESchuldaten.h"
 #include "model/kvSchule.h"
+#include "entry/fZeugnisdaten.h"
 #include "textmodules/fTBTabelle.h"
 
 #include <QAction>
@@ -130,7 +131,16 @@ void TfrmMain::createCommands()
 
     acSchuelerdaten = command("acSchuelerdaten", QStringLiteral("&Schülerdaten"), {}, QStringLiteral("Schülerdaten eingeben"));
     acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), {}, QStringLiteral("Deredozidivozidivevirev eingeben"));
-    acZeugnisnoten = command("acZeugnisnoten", QStringLiteral("Zeugnisnoten"));
+    acZeugnisnoten = command("acZeugnisnoten", QStringLiteral("Zeugnisnoten"), [this] {
+        if (m_data.tbDaten().IsEmpty()) {
+            KVPrompt().message(QStringLiteral("Bitte zunächst Schüler auswählen oder neu eingeben."));
+            return;
+        }
+        RefreshData();
+        DimHeader();
+        TfrmZeugnisdaten::Execute(this);
+        RefreshData();
+    });
     acZeugnisnoten->setShortcut(Qt::Key_F8);
     acStatistik = command("acStatistik", QStringLiteral("Statistik"));
     mnuIndexSchuelerNr = command("mnuIndexSchuelerNr", QStringLiteral("Schüler-Nr"),

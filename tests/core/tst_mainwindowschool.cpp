@@ -36,6 +36,7 @@ private slots:
     void markColumnWritesAtOnce();
     void sortingStoresTheIndex();
     void readOnlySchoolDisablesChangingCommands();
+    void gradesNeedAPupil();
 
 private:
     QAction *action(const char *name) { return m_window->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -185,6 +186,17 @@ void TestMainWindowSchool::readOnlySchoolDisablesChangingCommands()
     m_window->RefreshData();
     QVERIFY(action("acMarkierung")->isEnabled());
     QVERIFY(!statusText().contains(QStringLiteral("Schreibschutz")));
+}
+
+void TestMainWindowSchool::gradesNeedAPupil()
+{
+    openWindow();
+    m_data->SetStudentFilter(QStringLiteral("Klasse='9z'"));
+    m_window->RefreshData();
+    const int shown = int(m_prompts->get()->shown().size());
+    action("acZeugnisnoten")->trigger();
+    QCOMPARE(m_prompts->get()->shown().size(), shown + 1);
+    QCOMPARE(m_prompts->get()->shown().last().text, QStringLiteral("Bitte zunächst Schüler auswählen oder neu eingeben."));
 }
 
 QTEST_MAIN(TestMainWindowSchool)
