@@ -4,7 +4,6 @@
 // filter text of the student table that selects those pupils.
 
 #include <QDialog>
-#include <QList>
 #include <QString>
 
 class QCheckBox;
