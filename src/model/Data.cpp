@@ -4,6 +4,7 @@
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
 #include "core/db/KVDbError.h"
+#include "core/db/KVFilter.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTransaction.h"
@@ -25,12 +26,6 @@ TdmData *g_data = nullptr;
 const QString kTableFile = QStringLiteral("Laufbahnempfehlung.dat");
 const QString kSampleSchool = QStringLiteral("Musterschule");
 const QString kSampleSchoolYear = QStringLiteral("2003/2004");
-
-QString quoted(const QString &value)
-{
-    QString text = value;
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
 
 void showTask(TKVPromptIcon icon, const QString &instruction, const QString &content, bool beep = false)
 {
@@ -193,7 +188,7 @@ void TdmData::loadOpenedSchool()
 
     current.Schuljahr = m_prog.DatabaseName.toLower() == kSampleSchool.toLower() ? kSampleSchoolYear : SchoolYearOf(Today());
     try {
-        SetStudentFilter(QStringLiteral("Schuljahr=") + quoted(current.Schuljahr));
+        SetStudentFilter(QStringLiteral("Schuljahr=") + QuotedFilterText(current.Schuljahr));
     } catch (const TKVDbError &) {
         SetStudentFilter(QString());
     }
@@ -289,12 +284,17 @@ QStringList TdmData::distinctValues(const QString &field, const QString &schoolY
     return values;
 }
 
+QStringList TdmData::StoredSchoolYears() const
+{
+    return distinctValues(QStringLiteral("Schuljahr"), QString());
+}
+
 void TdmData::LoadSchoolYears()
 {
     QStringList &years = SchoolYearList();
     years.clear();
     try {
-        years = distinctValues(QStringLiteral("Schuljahr"), QString());
+        years = StoredSchoolYears();
     } catch (const TKVDbError &) {
         KVPrompt().message(QStringLiteral("Fehler 301: Daten können nicht gelesen werden"));
     }

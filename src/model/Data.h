@@ -43,6 +43,9 @@ public:
     void SetStudentFilter(const QString &filter);
     QString StudentFilter() const { return m_filter; }
     void LoadSchoolYears();
+    // The school years of the table in order, "" standing for pupils without
+    // one. Throws TKVDbError when they cannot be read.
+    QStringList StoredSchoolYears() const;
     void LoadClasses();
 
     void ChangeDatabasePassword(const QString &password);

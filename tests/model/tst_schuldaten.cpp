@@ -1,19 +1,16 @@
+#include "KVModalDialogs.h"
 #include "KVScriptedPrompts.h"
 #include "core/KVCodePage.h"
 #include "core/KVPaths.h"
 #include "model/fLBESchuldaten.h"
 #include "model/kvSchule.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -21,16 +18,6 @@ QString readFile(const QString &fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? DecodeText(file.readAll()) : QString();
-}
-
-// Runs `user` on the dialog once it is shown modally.
-void whenShown(const std::function<void(QDialog *)> &user)
-{
-    QTimer::singleShot(0, [user] {
-        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        user(dialog);
-    });
 }
 
 void typeAndConfirm(QDialog *dialog)
@@ -67,7 +54,7 @@ private slots:
         QString title;
         QString postcode;
         int postcodeLength = 0;
-        whenShown([&](QDialog *dialog) {
+        WhenShown([&](QDialog *dialog) {
             title = dialog->windowTitle();
             for (const QLabel *label : dialog->findChildren<QLabel *>())
                 labels << label->text();
@@ -90,7 +77,7 @@ private slots:
         TKVPromptScope scope;
         TKVSchule school = sampleSchool(QStringLiteral("ok"));
         const QString before = readFile(school.SettingsFile);
-        whenShown(typeAndConfirm);
+        WhenShown(typeAndConfirm);
         QVERIFY(TfrmLBESchuldaten::Execute(school, false));
         QVERIFY(scope->shown().isEmpty());
 
@@ -109,7 +96,7 @@ private slots:
         TKVPromptScope scope;
         TKVSchule school = sampleSchool(QStringLiteral("readonly"));
         const QString before = readFile(school.SettingsFile);
-        whenShown(typeAndConfirm);
+        WhenShown(typeAndConfirm);
         QVERIFY(!TfrmLBESchuldaten::Execute(school, true));
         QCOMPARE(school.Schulname1, QStringLiteral("Grundschule Musterhausen"));
         QCOMPARE(readFile(school.SettingsFile), before);
@@ -124,7 +111,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         school.SettingsFile = JoinPath(blocker.fileName(), QStringLiteral("schule.ini"));
-        whenShown(typeAndConfirm);
+        WhenShown(typeAndConfirm);
         QVERIFY(TfrmLBESchuldaten::Execute(school, false));
         QCOMPARE(scope->shown().size(), 1);
         QCOMPARE(scope->shown().first().text,

@@ -373,3 +373,9 @@ TKVCondition CompileFilter(const QString &text, const TKVTableSchema &schema)
 {
     return FilterCompiler(text, schema).compile();
 }
+
+QString QuotedFilterText(const QString &value)
+{
+    QString text = value;
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}

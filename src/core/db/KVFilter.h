@@ -32,3 +32,7 @@ struct TKVCondition
 // Throws TKVDbError(InvalidFilter) with a German explanation for a text it
 // cannot understand; nothing of such a text is ever run.
 TKVCondition CompileFilter(const QString &text, const TKVTableSchema &schema);
+
+// A text value as the filter language writes it: in single quotes, a quote
+// inside doubled ('4''b').
+QString QuotedFilterText(const QString &value);
