@@ -19,6 +19,12 @@
 #include "model/fDBSelect.h"
 #include "model/fLBESchuldaten.h"
 #include "model/kvSchule.h"
+#include "entry/KVStudentSearch.h"
+#include "entry/fDBFilter.h"
+#include "entry/fDBSearch.h"
+#include "entry/fDeleteSJ.h"
+#include "entry/fSchuelerdatenUpdate.h"
+#include "entry/fUpdateDataFields.h"
 #include "entry/fZeugnisdaten.h"
 #include "textmodules/fTBTabelle.h"
 
@@ -152,9 +158,23 @@ void TfrmMain::createCommands()
                                  [this] { sortBy(mnuIndexGeschlecht, QStringLiteral("ixGeschlecht")); });
     for (QAction *item : {mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht})
         item->setCheckable(true);
-    acSuchen = command("acSuchen", QStringLiteral("Suchen"), {}, QStringLiteral("Schüler suchen"));
+    acSuchen = command("acSuchen", QStringLiteral("Suchen"), [this] {
+        DimHeader();
+        const std::optional<QString> text = TfrmDBSearch::Execute({}, this);
+        UpdateDisplay();
+        if (text && !text->isEmpty())
+            SearchStudent(m_data, *text);
+        RefreshData();
+    }, QStringLiteral("Schüler suchen"));
     acSuchen->setShortcut(Qt::Key_F7);
-    acFilter = command("acFilter", QStringLiteral("Filter"), {}, QStringLiteral("Schüler auswählen"));
+    acFilter = command("acFilter", QStringLiteral("Filter"), [this] {
+        RefreshData();
+        DimHeader();
+        QString expression;
+        if (TfrmDBFilter::Execute(expression, this))
+            m_data.SetStudentFilter(expression);
+        RefreshData();
+    }, QStringLiteral("Schüler auswählen"));
     acNeuerSchueler = command("acNeuerSchueler", QStringLiteral("Neuen Schüler einfügen"));
     acNeuerSchueler->setShortcut(Qt::Key_F4);
 
@@ -179,9 +199,28 @@ void TfrmMain::createCommands()
         EditCollection(this);
         UpdateDisplay();
     });
-    acKlassenweise = command("acKlassenweise", QStringLiteral("Schülerdaten klassenweise ändern..."));
-    acKonferenzdatum = command("acKonferenzdatum", QStringLiteral("Konferenzdatum ändern..."));
-    acSchuelerLoeschen = command("acSchuelerLoeschen", QStringLiteral("Schüler löschen..."));
+    acKlassenweise = command("acKlassenweise", QStringLiteral("Schülerdaten klassenweise ändern..."), [this] {
+        if (!m_prog.CheckAdminPassword())
+            return;
+        if (m_prog.ReadOnly) {
+            KVPrompt().message(QStringLiteral("Die Datenbank ist schreibgeschützt. Veränderungen sind zur Zeit nicht möglich."));
+            return;
+        }
+        DimHeader();
+        postPendingEdit();
+        TfrmSchuelerdatenUpdate::Execute(this);
+        RefreshData();
+    });
+    acKonferenzdatum = command("acKonferenzdatum", QStringLiteral("Konferenzdatum ändern..."), [this] {
+        DimHeader();
+        TfrmUpdateDataFields::Execute(this);
+        RefreshData();
+    });
+    acSchuelerLoeschen = command("acSchuelerLoeschen", QStringLiteral("Schüler löschen..."), [this] {
+        DimHeader();
+        TfrmDeleteSJ::Execute(this);
+        RefreshData();
+    });
     acFormulareAnpassen = command("acFormulareAnpassen", QStringLiteral("Formulare anpassen..."));
     acFormulareInstallieren = command("acFormulareInstallieren", QStringLiteral("Neue Formulare installieren..."));
     acSchuldaten = command("acSchuldaten", QStringLiteral("&Schuldaten..."), [this] {
@@ -588,6 +627,17 @@ void TfrmMain::clearAllMarks()
         KVPrompt().message(QStringLiteral("Problem: Markierungen konnten nicht entfernt werden."));
     }
     RefreshData();
+}
+
+void TfrmMain::postPendingEdit()
+{
+    TKVTable &table = m_data.tbDaten();
+    try {
+        if (table.State() == TKVTableState::Edit || table.State() == TKVTableState::Insert)
+            table.Post();
+    } catch (const TKVDbError &) {
+        // a failed save was reported by the table's own error handling
+    }
 }
 
 void TfrmMain::setFilter(const QString &filter)

@@ -57,6 +57,7 @@ private:
     void markAll();
     void clearAllMarks();
     void setFilter(const QString &filter);
+    void postPendingEdit();
 
     TKVProg &m_prog;
     TdmData &m_data;

@@ -8,7 +8,11 @@
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/KVDBStatus.h"
+#include "KVModalDialogs.h"
 #include "KVScriptedPrompts.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QAction>
 #include <QComboBox>
@@ -37,6 +41,7 @@ private slots:
     void sortingStoresTheIndex();
     void readOnlySchoolDisablesChangingCommands();
     void gradesNeedAPupil();
+    void searchByPupilNumberKeepsTheSortMenu();
 
 private:
     QAction *action(const char *name) { return m_window->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -197,6 +202,24 @@ void TestMainWindowSchool::gradesNeedAPupil()
     action("acZeugnisnoten")->trigger();
     QCOMPARE(m_prompts->get()->shown().size(), shown + 1);
     QCOMPARE(m_prompts->get()->shown().last().text, QStringLiteral("Bitte zunächst Schüler auswählen oder neu eingeben."));
+}
+
+void TestMainWindowSchool::searchByPupilNumberKeepsTheSortMenu()
+{
+    openWindow();
+    WhenShown([](QDialog *search) {
+        QTest::keyClicks(search->findChild<QLineEdit *>(QStringLiteral("edSuchtext")), QStringLiteral("12"));
+        search->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+    });
+    action("acSuchen")->trigger();
+    QCOMPARE(m_data->tbDaten().FieldValue(QStringLiteral("SNR")).toInt(), 12);
+    QCOMPARE(m_data->tbDaten().IndexName(), QStringLiteral("ixSchuelerNr"));
+    QVERIFY(m_data->StudentFilter().isEmpty());
+    QCOMPARE(m_prog->StudentIndex, QString());
+    QVERIFY(action("mnuIndexSchuelerNr")->isChecked());
+    QVERIFY(!action("mnuIndexName")->isChecked());
+    auto *list = m_window->findChild<QTableView *>(QStringLiteral("tbDaten"));
+    QCOMPARE(list->currentIndex().row(), m_data->tbDaten().CurrentRow());
 }
 
 QTEST_MAIN(TestMainWindowSchool)

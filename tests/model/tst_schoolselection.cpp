@@ -7,6 +7,7 @@
 #include "model/fDBNew.h"
 #include "model/fDBSelect.h"
 #include "model/fKVPasswordSet.h"
+#include "KVModalDialogs.h"
 #include "KVScriptedPrompts.h"
 
 #include <QApplication>
@@ -19,23 +20,6 @@
 #include <QTreeWidget>
 
 #include <functional>
-
-namespace {
-
-// Runs the step on the modal dialog once it is shown.
-void whenDialogShows(std::function<void(QWidget *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog) {
-            whenDialogShows(step);
-            return;
-        }
-        step(dialog);
-    });
-}
-
-} // namespace
 
 class TestSchoolSelection : public QObject
 {
@@ -76,7 +60,7 @@ void TestSchoolSelection::emptyDataFolderGetsTheSampleSchool()
 {
     TKVPromptScope prompts;
     QStringList listed;
-    whenDialogShows([&](QWidget *dialog) {
+    WhenShown([&](QDialog *dialog) {
         auto *list = dialog->findChild<QTreeWidget *>(QStringLiteral("tvSchulen"));
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             listed << list->topLevelItem(i)->text(0);
@@ -119,10 +103,10 @@ void TestSchoolSelection::folderWithoutTableBecomesANewSchool()
     TKVPromptScope prompts;
     QVERIFY(QDir().mkpath(m_prog->DataFolder() + QStringLiteral("Grundschule Nord")));
     QString proposed;
-    whenDialogShows([&](QWidget *selection) {
+    WhenShown([&](QDialog *selection) {
         auto *list = selection->findChild<QTreeWidget *>(QStringLiteral("tvSchulen"));
         list->setCurrentItem(list->findItems(QStringLiteral("Grundschule Nord"), Qt::MatchExactly).first());
-        whenDialogShows([&](QWidget *newSchool) {
+        WhenShown([&](QDialog *newSchool) {
             proposed = newSchool->findChild<QLineEdit *>(QStringLiteral("edName"))->text();
             newSchool->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
         });
@@ -139,7 +123,7 @@ void TestSchoolSelection::passwordDialogWantsTwoEqualEntries()
 {
     TKVPasswordSetFRM dialog;
     QString password;
-    whenDialogShows([&](QWidget *shown) {
+    WhenShown([&](QDialog *shown) {
         auto *first = shown->findChild<QLineEdit *>(QStringLiteral("edPassword"));
         auto *second = shown->findChild<QLineEdit *>(QStringLiteral("edPassword2"));
         auto *ok = shown->findChild<QPushButton *>(QStringLiteral("btOK"));

@@ -14,7 +14,11 @@ inline void WhenShown(const std::function<void(QDialog *)> &user)
 {
     QTimer::singleShot(0, [user] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
+        if (!dialog) {
+            // Events may be processed before the dialog opens: wait for it.
+            WhenShown(user);
+            return;
+        }
         user(dialog);
         if (QTest::currentTestFailed())
             dialog->reject();
