@@ -1,5 +1,7 @@
 #include "document/KVDocument.h"
 
+#include "document/KVTwips.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -146,15 +148,12 @@ bool KVDocument::insertPicture(QTextCursor &cursor, const QByteArray &data, cons
     const QString name = m_pictures.add(data);
     if (name.isEmpty())
         return false;
-    QSizeF twips = size;
-    if (twips.isEmpty()) {
-        const QImage image = m_pictures.image(name);
-        twips = QSizeF(image.width(), image.height()) * (1440.0 / 96.0);
-    }
     QTextImageFormat format;
     format.setName(name);
-    format.setWidth(twips.width());
-    format.setHeight(twips.height());
+    if (!size.isEmpty()) {
+        format.setWidth(KVTwips::toQtPixels(size.width()));
+        format.setHeight(KVTwips::toQtPixels(size.height()));
+    }
     cursor.insertImage(format);
     return true;
 }

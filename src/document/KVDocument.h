@@ -62,7 +62,7 @@ public:
 
     KVPictureStore &pictures() { return m_pictures; }
     const KVPictureStore &pictures() const { return m_pictures; }
-    // Inserts a picture into the text at the cursor, size in twips (empty: its natural size at 96 dpi).
+    // Inserts a picture into the text at the cursor, size in twips (empty: the picture's own size).
     bool insertPicture(QTextCursor &cursor, const QByteArray &data, const QSizeF &size = {});
 
     // Inserts the body of another document at the cursor with its formatting and pictures.

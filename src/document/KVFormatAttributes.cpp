@@ -1,6 +1,7 @@
 #include "document/KVFormatAttributes.h"
 
 #include "document/KVTextProperty.h"
+#include "document/KVTwips.h"
 
 #include <QColor>
 #include <QXmlStreamAttributes>
@@ -317,12 +318,14 @@ QTextBlockFormat readBlock(const QXmlStreamAttributes &attributes)
 
 void writeCell(QXmlStreamWriter &xml, const QTextTableCellFormat &format)
 {
-    for (const Name &padding : kCellPaddings)
-        writeLength(xml, format, padding.value, QLatin1String(padding.text));
+    for (const Name &padding : kCellPaddings) {
+        if (format.hasProperty(padding.value))
+            xml.writeAttribute(QLatin1String(padding.text), number(KVTwips::fromQtPixels(format.doubleProperty(padding.value))));
+    }
     for (const CellBorder &border : kCellBorders) {
         if (!format.hasProperty(border.width))
             continue;
-        xml.writeAttribute(QLatin1String(border.name), number(format.doubleProperty(border.width)));
+        xml.writeAttribute(QLatin1String(border.name), number(KVTwips::fromQtPixels(format.doubleProperty(border.width))));
         if (format.hasProperty(border.brush))
             writeColor(xml, QLatin1String(border.name) + QLatin1String("-color"), format.brushProperty(border.brush));
     }
@@ -335,13 +338,13 @@ void readCell(const QXmlStreamAttributes &attributes, QTextTableCellFormat &form
     for (const Name &padding : kCellPaddings) {
         qreal value = 0;
         if (readNumber(attributes, QLatin1String(padding.text), 0, kMaxLength, value))
-            format.setProperty(padding.value, value);
+            format.setProperty(padding.value, KVTwips::toQtPixels(value));
     }
     for (const CellBorder &border : kCellBorders) {
         qreal width = 0;
         if (!readNumber(attributes, QLatin1String(border.name), 0, 1440, width))
             continue;
-        format.setProperty(border.width, width);
+        format.setProperty(border.width, KVTwips::toQtPixels(width));
         format.setProperty(border.style, QTextFrameFormat::BorderStyle_Solid);
         QColor color;
         if (readColor(attributes, QLatin1String(border.name) + QLatin1String("-color"), color))

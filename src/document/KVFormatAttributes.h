@@ -18,7 +18,8 @@ QTextCharFormat readChar(const QXmlStreamAttributes &attributes);
 void writeBlock(QXmlStreamWriter &xml, const QTextBlockFormat &format);
 QTextBlockFormat readBlock(const QXmlStreamAttributes &attributes);
 
-// Cell padding, borders and shading; vertical alignment is a character attribute.
+// Cell padding, borders and shading (twips in the file, Qt's pixels in the
+// format); vertical alignment is a character attribute.
 void writeCell(QXmlStreamWriter &xml, const QTextTableCellFormat &format);
 void readCell(const QXmlStreamAttributes &attributes, QTextTableCellFormat &format);
 

@@ -1,7 +1,8 @@
 #pragma once
-// Multiplies every length a text carries (indents, spacing, tab stops, table
-// and cell measures, picture sizes) by a factor. Texts of a KVDocument measure
-// in twips; HTML and the on-screen editor measure in pixels.
+// Multiplies the lengths of a text's paragraphs (indents, spacing, line
+// heights, tab stops) and pixel font sizes by a factor: texts of a KVDocument
+// measure them in twips, HTML and the on-screen editor in pixels. Tables and
+// pictures need nothing, Qt measures them in pixels everywhere.
 
 class QTextDocument;
 

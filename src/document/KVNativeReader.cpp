@@ -4,6 +4,7 @@
 #include "document/KVFields.h"
 #include "document/KVFormatAttributes.h"
 #include "document/KVTextFieldValue.h"
+#include "document/KVTwips.h"
 
 #include <QHash>
 #include <QTextCursor>
@@ -289,9 +290,9 @@ private:
         image.setName(pictureName(attributes.value(QStringLiteral("name")).toString()));
         qreal width = 0, height = 0;
         if (readLength(attributes, QStringLiteral("width"), width) && width > 0)
-            image.setWidth(width);
+            image.setWidth(KVTwips::toQtPixels(width));
         if (readLength(attributes, QStringLiteral("height"), height) && height > 0)
-            image.setHeight(height);
+            image.setHeight(KVTwips::toQtPixels(height));
         cursor.insertImage(image);
     }
 
@@ -301,12 +302,15 @@ private:
         const int columns = boundedInt(a, QStringLiteral("columns"), 1, kMaxColumns, 1);
         QTextTableFormat format;
         format.setBorderCollapse(true);
-        qreal value = 0;
-        if (readLength(a, QStringLiteral("width"), value) && value > 0)
-            format.setWidth(QTextLength(QTextLength::FixedLength, value));
-        format.setBorder(readLength(a, QStringLiteral("border"), value) ? qMax<qreal>(0, value) : 0);
-        format.setCellPadding(readLength(a, QStringLiteral("cell-padding"), value) ? qMax<qreal>(0, value) : 0);
-        format.setCellSpacing(readLength(a, QStringLiteral("cell-spacing"), value) ? qMax<qreal>(0, value) : 0);
+        const auto length = [&a](const QString &name) {
+            qreal twips = 0;
+            return readLength(a, name, twips) ? KVTwips::toQtPixels(qMax<qreal>(0, twips)) : 0.0;
+        };
+        if (const qreal width = length(QStringLiteral("width")); width > 0)
+            format.setWidth(QTextLength(QTextLength::FixedLength, width));
+        format.setBorder(length(QStringLiteral("border")));
+        format.setCellPadding(length(QStringLiteral("cell-padding")));
+        format.setCellSpacing(length(QStringLiteral("cell-spacing")));
 
         QList<QTextLength> widths;
         QTextTable *table = nullptr;
@@ -318,7 +322,7 @@ private:
             if (m_xml.name() == QLatin1String("column") && !table) {
                 qreal width = 0;
                 widths.append(readLength(m_xml.attributes(), QStringLiteral("width"), width) && width > 0
-                                  ? QTextLength(QTextLength::FixedLength, width)
+                                  ? QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(width))
                                   : QTextLength());
                 m_xml.skipCurrentElement();
                 continue;

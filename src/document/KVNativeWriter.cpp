@@ -3,6 +3,7 @@
 #include "document/KVDocument.h"
 #include "document/KVFormatAttributes.h"
 #include "document/KVTextProperty.h"
+#include "document/KVTwips.h"
 
 #include <QTextBlock>
 #include <QTextFrame>
@@ -241,8 +242,10 @@ private:
             const QTextImageFormat image = format.toImageFormat();
             m_xml.writeEmptyElement(QStringLiteral("image"));
             m_xml.writeAttribute(QStringLiteral("name"), image.name());
-            m_xml.writeAttribute(QStringLiteral("width"), number(image.width()));
-            m_xml.writeAttribute(QStringLiteral("height"), number(image.height()));
+            if (image.hasProperty(QTextFormat::ImageWidth))
+                m_xml.writeAttribute(QStringLiteral("width"), number(KVTwips::fromQtPixels(image.width())));
+            if (image.hasProperty(QTextFormat::ImageHeight))
+                m_xml.writeAttribute(QStringLiteral("height"), number(KVTwips::fromQtPixels(image.height())));
             break;
         }
         default:
@@ -268,15 +271,15 @@ private:
         m_xml.writeStartElement(QStringLiteral("table"));
         m_xml.writeAttribute(QStringLiteral("columns"), QString::number(table->columns()));
         if (format.width().type() == QTextLength::FixedLength)
-            m_xml.writeAttribute(QStringLiteral("width"), number(format.width().rawValue()));
-        m_xml.writeAttribute(QStringLiteral("border"), number(format.border()));
-        m_xml.writeAttribute(QStringLiteral("cell-padding"), number(format.cellPadding()));
-        m_xml.writeAttribute(QStringLiteral("cell-spacing"), number(format.cellSpacing()));
+            m_xml.writeAttribute(QStringLiteral("width"), number(KVTwips::fromQtPixels(format.width().rawValue())));
+        m_xml.writeAttribute(QStringLiteral("border"), number(KVTwips::fromQtPixels(format.border())));
+        m_xml.writeAttribute(QStringLiteral("cell-padding"), number(KVTwips::fromQtPixels(format.cellPadding())));
+        m_xml.writeAttribute(QStringLiteral("cell-spacing"), number(KVTwips::fromQtPixels(format.cellSpacing())));
         const auto widths = format.columnWidthConstraints();
         for (const QTextLength &width : widths) {
             m_xml.writeEmptyElement(QStringLiteral("column"));
             if (width.type() == QTextLength::FixedLength)
-                m_xml.writeAttribute(QStringLiteral("width"), number(width.rawValue()));
+                m_xml.writeAttribute(QStringLiteral("width"), number(KVTwips::fromQtPixels(width.rawValue())));
         }
         for (int row = 0; row < table->rows(); ++row) {
             m_xml.writeStartElement(QStringLiteral("row"));

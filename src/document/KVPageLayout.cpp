@@ -190,7 +190,9 @@ void KVPageLayout::paintText(QPainter &painter, KVTextDocument *text, const QRec
     if (m_pageFieldTexts.contains(text))
         text->invalidateLayout();
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
+    // Lines are drawn when they reach into the clip; the line that ends where a
+    // page begins must not, or its text would sit hidden on two pages.
+    context.clip = clip.adjusted(0, 1, 0, -1);
     context.palette.setColor(QPalette::Text, Qt::black);
     if (target == KVPaintTarget::Screen) {
         // Choice texts show on screen in teal and underlined; on paper they look like the text around them.

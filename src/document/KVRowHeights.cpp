@@ -2,6 +2,7 @@
 
 #include "document/KVTextGeometry.h"
 #include "document/KVTextProperty.h"
+#include "document/KVTwips.h"
 
 #include <QTextDocument>
 #include <QTextFrame>
@@ -52,11 +53,13 @@ bool fitTable(QTextTable *table)
                 continue;
             const QTextCharFormat format = cell.format();
             height = qMax(height, format.doubleProperty(KVTextProperty::RowHeight));
-            natural = qMax(natural, KVTextGeometry::contentHeight(cell, table) + declared(format, kTop, tablePadding)
-                                        + declared(format, kBottom, tablePadding));
+            natural = qMax(natural, KVTextGeometry::contentHeight(cell, table)
+                                        + KVTwips::fromQtPixels(declared(format, kTop, tablePadding)
+                                                                + declared(format, kBottom, tablePadding)));
             cells.append(cell);
         }
-        const qreal missing = qMax<qreal>(0, height - natural);
+        // Paddings are in Qt's pixels, row heights and the layout in twips.
+        const qreal missing = KVTwips::toQtPixels(qMax<qreal>(0, height - natural));
         for (QTextTableCell cell : cells) {
             QTextCharFormat format = cell.format();
             qreal above = 0;

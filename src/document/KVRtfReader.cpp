@@ -4,6 +4,7 @@
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
 #include "document/KVTextFieldValue.h"
+#include "document/KVTwips.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -945,11 +946,11 @@ private:
         format.setBorderCollapse(true);
         format.setBorder(0);
         format.setCellSpacing(0);
-        format.setCellPadding(m_row.gap);
+        format.setCellPadding(KVTwips::toQtPixels(m_row.gap));
         QList<QTextLength> widths;
         double left = 0;
         for (const CellDefinition &cell : m_row.cells) {
-            widths.append(QTextLength(QTextLength::FixedLength, qMax(0.0, cell.right - left)));
+            widths.append(QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(qMax(0.0, cell.right - left))));
             left = cell.right;
         }
         if (!widths.isEmpty())
@@ -982,7 +983,7 @@ private:
             for (int side = 0; side < 4; ++side) {
                 if (definition.borders[size_t(side)] <= 0)
                     continue;
-                format.setProperty(widths[side], definition.borders[size_t(side)]);
+                format.setProperty(widths[side], KVTwips::toQtPixels(definition.borders[size_t(side)]));
                 format.setProperty(styles[side], QTextFrameFormat::BorderStyle_Solid);
                 if (const QColor color = colorAt(definition.borderColors[size_t(side)]); color.isValid())
                     format.setProperty(brushes[side], QBrush(color));

@@ -3,6 +3,7 @@
 #include "core/KVCodePage.h"
 #include "document/KVDocument.h"
 #include "document/KVTextProperty.h"
+#include "document/KVTwips.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -171,11 +172,11 @@ private:
         const QList<QTextLength> constraints = format.columnWidthConstraints();
         for (int column = 0; column < table->columns(); ++column) {
             const bool fixed = column < constraints.size() && constraints[column].type() == QTextLength::FixedLength;
-            widths.append(fixed ? constraints[column].rawValue() : double(m_bodyWidth) / table->columns());
+            widths.append(fixed ? KVTwips::fromQtPixels(constraints[column].rawValue()) : double(m_bodyWidth) / table->columns());
         }
         QByteArray out;
         for (int row = 0; row < table->rows(); ++row) {
-            out += "\\trowd\\trgaph" + number(format.cellPadding());
+            out += "\\trowd\\trgaph" + number(KVTwips::fromQtPixels(format.cellPadding()));
             for (int column = 0; column < table->columns(); ++column) {
                 const QTextTableCell cell = table->cellAt(row, column);
                 if (cell.row() == row && cell.column() == column && cell.format().hasProperty(KVTextProperty::RowHeight)) {
@@ -227,7 +228,7 @@ private:
             {QTextFormat::TableCellRightBorder, QTextFormat::TableCellRightBorderBrush, "\\clbrdrr"},
         };
         for (const auto &border : borders) {
-            const double width = format.doubleProperty(border.width);
+            const double width = KVTwips::fromQtPixels(format.doubleProperty(border.width));
             if (width <= 0)
                 continue;
             out += QByteArray(border.name) + "\\brdrs\\brdrw" + number(qMin(width, 255.0));
@@ -401,8 +402,8 @@ private:
                 image.save(&buffer, "PNG");
             }
         }
-        const double width = format.width() > 0 ? format.width() : image.width() * 15.0;
-        const double height = format.height() > 0 ? format.height() : image.height() * 15.0;
+        const double width = KVTwips::fromQtPixels(format.width() > 0 ? format.width() : image.width());
+        const double height = KVTwips::fromQtPixels(format.height() > 0 ? format.height() : image.height());
         QByteArray out = "{\\pict" + kind + "\\picw" + QByteArray::number(image.width()) + "\\pich"
                          + QByteArray::number(image.height()) + "\\picwgoal" + number(width) + "\\pichgoal"
                          + number(height) + "\r\n";

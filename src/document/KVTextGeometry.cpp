@@ -1,6 +1,7 @@
 #include "document/KVTextGeometry.h"
 
 #include "document/KVTextProperty.h"
+#include "document/KVTwips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -15,10 +16,11 @@ QAbstractTextDocumentLayout *layoutOf(QTextTable *table)
     return table->document()->documentLayout();
 }
 
+// In twips, as the layout measures.
 qreal cellPadding(const QTextTableCell &cell, QTextTable *table, int property)
 {
     const QTextCharFormat format = cell.format();
-    return format.hasProperty(property) ? format.doubleProperty(property) : table->format().cellPadding();
+    return KVTwips::fromQtPixels(format.hasProperty(property) ? format.doubleProperty(property) : table->format().cellPadding());
 }
 
 // The top edge of a cell, from its first line back over margin, padding and border.
@@ -27,13 +29,44 @@ qreal cellTop(const QTextTableCell &cell, QTextTable *table)
     const QTextBlock first = cell.firstCursorPosition().block();
     return layoutOf(table)->blockBoundingRect(first).top() - first.blockFormat().topMargin()
            - cellPadding(cell, table, QTextFormat::TableCellTopPadding)
-           - cell.format().doubleProperty(QTextFormat::TableCellTopBorder);
+           - KVTwips::fromQtPixels(cell.format().doubleProperty(QTextFormat::TableCellTopBorder));
 }
 
 bool isTopAligned(const QTextTableCell &cell)
 {
     const auto alignment = cell.format().verticalAlignment();
     return alignment != QTextCharFormat::AlignMiddle && alignment != QTextCharFormat::AlignBottom;
+}
+
+
+// Qt hides an empty paragraph right before or right after a table: it takes no room.
+bool isHiddenBesideTable(QTextFrame::iterator it, QTextFrame *previous)
+{
+    const QTextBlock block = it.currentBlock();
+    if (block.length() != 1)
+        return false;
+    if (qobject_cast<QTextTable *>(previous))
+        return true;
+    ++it;
+    const QTextBlockFormat format = block.blockFormat();
+    return !it.atEnd() && qobject_cast<QTextTable *>(it.currentFrame())
+           && !format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)
+           && !format.hasProperty(QTextFormat::BackgroundBrush);
+}
+
+// Where the table's first row starts: above its top-aligned cells by the
+// cell spacing and border; never above what precedes the table.
+qreal tableTop(QTextTable *table, qreal previousBottom)
+{
+    qreal top = -1;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(0, column);
+        if (cell.column() == column && isTopAligned(cell))
+            top = top < 0 ? cellTop(cell, table) : qMin(top, cellTop(cell, table));
+    }
+    const QTextTableFormat format = table->format();
+    top -= KVTwips::fromQtPixels(format.cellSpacing() + format.border());
+    return qMax(top, previousBottom);
 }
 
 } // namespace
@@ -45,19 +78,26 @@ QList<KVPageAtom> pageAtoms(QTextDocument &text)
     QAbstractTextDocumentLayout *layout = text.documentLayout();
     QList<KVPageAtom> atoms;
     int paragraph = 0;
+    QTextFrame *previous = nullptr;
     for (auto it = text.rootFrame()->begin(); !it.atEnd(); ++it, ++paragraph) {
+        const qreal previousBottom = atoms.isEmpty() ? 0 : atoms.last().bottom;
         if (QTextFrame *frame = it.currentFrame()) {
+            previous = frame;
+            const QRectF rect = layout->frameBoundingRect(frame);
             auto *table = qobject_cast<QTextTable *>(frame);
             if (!table) {
-                const QRectF rect = layout->frameBoundingRect(frame);
                 atoms.append({rect.top(), rect.bottom(), paragraph, 0, 1});
                 continue;
             }
-            const QList<qreal> edges = rowEdges(table);
+            const QList<qreal> edges = rowEdges(table, tableTop(table, previousBottom));
             for (int row = 0; row + 1 < edges.size(); ++row, ++paragraph)
                 atoms.append({edges[row], edges[row + 1], paragraph, 0, 1});
             continue;
         }
+        const bool hidden = isHiddenBesideTable(it, previous);
+        previous = nullptr;
+        if (hidden)
+            continue;
         const QTextBlock block = it.currentBlock();
         const QTextLayout *lines = block.layout();
         const QTextBlockFormat format = block.blockFormat();
@@ -80,20 +120,18 @@ QList<KVPageAtom> pageAtoms(QTextDocument &text)
     return atoms;
 }
 
-QList<qreal> rowEdges(QTextTable *table)
+QList<qreal> rowEdges(QTextTable *table, qreal top)
 {
-    const QRectF frame = layoutOf(table)->frameBoundingRect(table);
-    QList<qreal> edges{frame.top()};
-    qreal previousBottom = frame.top();
+    QList<qreal> edges{top};
     for (int row = 1; row < table->rows(); ++row) {
         // Where a top-aligned cell starts, the row starts; otherwise the row
         // above ends where its lowest contents end.
-        qreal top = -1;
-        qreal bottomAbove = previousBottom;
+        qreal rowTop = -1;
+        qreal bottomAbove = edges.last();
         for (int column = 0; column < table->columns(); ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
             if (cell.row() == row && cell.column() == column && isTopAligned(cell))
-                top = top < 0 ? cellTop(cell, table) : qMin(top, cellTop(cell, table));
+                rowTop = rowTop < 0 ? cellTop(cell, table) : qMin(rowTop, cellTop(cell, table));
             const QTextTableCell above = table->cellAt(row - 1, column);
             if (above.row() + above.rowSpan() == row) {
                 const QTextBlock last = above.lastCursorPosition().block();
@@ -101,11 +139,10 @@ QList<qreal> rowEdges(QTextTable *table)
                                                     + cellPadding(above, table, QTextFormat::TableCellBottomPadding));
             }
         }
-        const qreal edge = top >= 0 ? top : bottomAbove;
-        edges.append(qMax(edge, edges.last()));
-        previousBottom = edges.last();
+        edges.append(qMax(rowTop >= 0 ? rowTop : bottomAbove, edges.last()));
     }
-    edges.append(qMax(frame.bottom(), edges.last()));
+    // The table's size is right even where Qt misplaces its rectangle.
+    edges.append(qMax(top + layoutOf(table)->frameBoundingRect(table).height(), edges.last()));
     return edges;
 }
 

@@ -11,19 +11,20 @@
 
 namespace {
 
-// Fonts of the layout are sized in twips; a pixel-sized font keeps that size
-// on any painter, whatever the resolution of its device.
-QFont layoutFont(const QTextCharFormat &format)
+// The format's font completed by the text's default font. Fonts of the layout
+// are sized in twips; a pixel-sized font keeps that size on any painter,
+// whatever the resolution of its device.
+QFont layoutFont(const QTextCharFormat &format, const QTextDocument &text)
 {
-    QFont font = format.font();
+    QFont font = format.font().resolve(text.defaultFont());
     if (font.pointSizeF() > 0)
         font.setPixelSize(qMax(1, qRound(font.pointSizeF() * 20)));
     return font;
 }
 
-QFont markerFont(const QTextCharFormat &format)
+QFont markerFont(const QTextCharFormat &format, const QTextDocument &text)
 {
-    QFont font = layoutFont(format);
+    QFont font = layoutFont(format, text);
     font.setBold(true);
     font.setItalic(false);
     font.setUnderline(false);
@@ -95,13 +96,13 @@ QSizeF KVTextObjects::intrinsicSize(QTextDocument *, int, const QTextFormat &for
 {
     const QTextCharFormat charFormat = format.toCharFormat();
     if (format.objectType() == KVTextObjectType::TextField) {
-        const QFontMetricsF metrics(layoutFont(charFormat));
+        const QFontMetricsF metrics(layoutFont(charFormat, m_text));
         if (isCheckBox(format))
             return QSizeF(metrics.ascent(), metrics.ascent());
         const QString name = format.stringProperty(KVTextProperty::TextFieldName);
         return QSizeF(metrics.horizontalAdvance(widestText(name, fieldText(format))), metrics.ascent());
     }
-    const QFontMetricsF metrics(markerFont(charFormat));
+    const QFontMetricsF metrics(markerFont(charFormat, m_text));
     const qreal width = markerShown(format) ? metrics.horizontalAdvance(markerText(format)) : 0;
     // Without width the marker still has the height of its text, so an empty
     // field keeps its line.
@@ -127,13 +128,13 @@ void KVTextObjects::drawObject(QPainter *painter, const QRectF &rect, QTextDocum
                 painter->drawLine(inner.bottomLeft(), inner.topRight());
             }
         } else {
-            painter->setFont(layoutFont(charFormat));
+            painter->setFont(layoutFont(charFormat, m_text));
             painter->setPen(textColor);
             painter->drawText(QPointF(rect.left(), rect.bottom()), fieldText(format));
         }
     } else if (rect.width() > 0 && state().target == KVPaintTarget::Screen) {
         painter->fillRect(rect, QColor(0xC0, 0xC0, 0xC0));
-        painter->setFont(markerFont(charFormat));
+        painter->setFont(markerFont(charFormat, m_text));
         painter->setPen(Qt::red);
         painter->drawText(QPointF(rect.left(), rect.bottom()), markerText(format));
     }

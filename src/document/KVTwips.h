@@ -17,4 +17,11 @@ constexpr double toPoints(double twips) { return twips / PerPoint; }
 // Device pixels at the given resolution in dots per inch.
 constexpr double toDevice(double twips, double dpi) { return twips * dpi / PerInch; }
 
+// Qt measures tables (widths, paddings, spacing, borders) and pictures in
+// pixels of the screen's logical resolution and scales them to the layout
+// device. Formats hold such pixels; files hold twips.
+double perQtPixel();
+inline double toQtPixels(double twips) { return twips / perQtPixel(); }
+inline double fromQtPixels(double pixels) { return pixels * perQtPixel(); }
+
 } // namespace KVTwips

@@ -3,6 +3,7 @@
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
 #include "document/KVNativeFormat.h"
+#include "document/KVTwips.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -107,14 +108,15 @@ std::unique_ptr<KVDocument> sampleDocument()
     QTextTableFormat tableFormat;
     tableFormat.setBorderCollapse(true);
     tableFormat.setBorder(0);
-    tableFormat.setCellPadding(30);
-    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 3000), QTextLength(QTextLength::FixedLength, 6000)});
+    tableFormat.setCellPadding(KVTwips::toQtPixels(30));
+    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(3000)),
+                                           QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(6000))});
     QTextTable *table = body.insertTable(2, 2, tableFormat);
     table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("geboren am"));
     QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
     KVFields::insertDataField(cell, QStringLiteral("Geburtsdatum@schueler"), QString());
     QTextTableCellFormat lined = table->cellAt(0, 1).format().toTableCellFormat();
-    lined.setBottomBorder(15);
+    lined.setBottomBorder(KVTwips::toQtPixels(15));
     lined.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     lined.setVerticalAlignment(QTextCharFormat::AlignBottom);
     lined.setProperty(KVTextProperty::RowHeight, 600.0);
@@ -169,7 +171,7 @@ void TestNativeFormat::roundTripKeepsEveryElementKind()
     QVERIFY(table);
     QCOMPARE(table->cellAt(1, 0).columnSpan(), 2);
     const QTextTableCellFormat lined = table->cellAt(0, 1).format().toTableCellFormat();
-    QCOMPARE(lined.bottomBorder(), 15.0);
+    QCOMPARE(KVTwips::fromQtPixels(lined.bottomBorder()), 15.0);
     QCOMPARE(lined.verticalAlignment(), QTextCharFormat::AlignBottom);
     QCOMPARE(read.section(0).pagePictures().size(), 1);
     QVERIFY(!read.pictures().image(read.section(0).pagePictures().first().name).isNull());

@@ -5,6 +5,7 @@
 #include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
 #include "document/KVRtfFormat.h"
+#include "document/KVTwips.h"
 
 #include <QTest>
 #include <QTextBlock>
@@ -82,13 +83,14 @@ void TestRtfFormat::roundTripKeepsTheSubset()
     body.insertText(QStringLiteral(" {Klammer} \\ Ende"));
     body.insertBlock();
     QTextTableFormat tableFormat;
-    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 2000), QTextLength(QTextLength::FixedLength, 5000)});
+    tableFormat.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(2000)),
+                                           QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(5000))});
     QTextTable *table = body.insertTable(2, 2, tableFormat);
     table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Klasse"));
     QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
     KVFields::insertDataField(cell, QStringLiteral("Klasse@schueler"), QStringLiteral("4a"));
     QTextTableCellFormat lined = table->cellAt(0, 1).format().toTableCellFormat();
-    lined.setBottomBorder(20);
+    lined.setBottomBorder(KVTwips::toQtPixels(20));
     lined.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     table->cellAt(0, 1).setFormat(lined);
     table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("zweite Zeile"));
@@ -132,9 +134,9 @@ void TestRtfFormat::roundTripKeepsTheSubset()
     QVERIFY(readTable);
     QCOMPARE(readTable->rows(), 2);
     QCOMPARE(readTable->columns(), 2);
-    QCOMPARE(readTable->format().columnWidthConstraints().value(1).rawValue(), 5000.0);
+    QCOMPARE(KVTwips::fromQtPixels(readTable->format().columnWidthConstraints().value(1).rawValue()), 5000.0);
     const QTextTableCellFormat readLined = readTable->cellAt(0, 1).format().toTableCellFormat();
-    QCOMPARE(readLined.bottomBorder(), 20.0);
+    QCOMPARE(KVTwips::fromQtPixels(readLined.bottomBorder()), 20.0);
     QCOMPARE(readLined.verticalAlignment(), QTextCharFormat::AlignMiddle);
     QCOMPARE(readTable->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("zweite Zeile"));
 }
