@@ -2,6 +2,7 @@
 
 #include "document/KVTwips.h"
 
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -168,6 +169,15 @@ void KVDocument::replaceFirstPageHeader(const KVDocument &letterhead)
 {
     takePictures(letterhead);
     section(0).ensureHeader(KVPageRange::FirstPage)->copyFrom(*letterhead.body());
+}
+
+int KVDocument::wordCount() const
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s\\x{FFFC}]+"));
+    int count = 0;
+    for (const auto &section : m_sections)
+        count += int(section->body()->toPlainText().split(separators, Qt::SkipEmptyParts).size());
+    return count;
 }
 
 void KVDocument::setFieldMarkersVisible(bool visible)

@@ -71,6 +71,9 @@ public:
     // header of the first page; later pages keep their headers.
     void replaceFirstPageHeader(const KVDocument &letterhead);
 
+    // The words of all bodies, for the text field "WORTZAHL".
+    int wordCount() const;
+
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &fileName) { m_fileName = fileName; }
 

@@ -8,9 +8,7 @@
 #include "document/KVTextGeometry.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFileInfo>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextBlock>
 
 namespace {
@@ -41,15 +39,6 @@ bool hasPageFields(const QTextDocument *text)
     return false;
 }
 
-int wordCount(const KVDocument &document)
-{
-    static const QRegularExpression separators(QStringLiteral("[\\s\\x{FFFC}]+"));
-    int count = 0;
-    for (int i = 0; i < document.sectionCount(); ++i)
-        count += int(document.section(i).body()->toPlainText().split(separators, Qt::SkipEmptyParts).size());
-    return count;
-}
-
 // Paragraphs with a rule below them: the line runs under their text from indent to indent.
 void paintParagraphRules(QPainter &painter, QTextDocument *text, const QRectF &clip)
 {
@@ -77,8 +66,6 @@ KVPageLayout::KVPageLayout(KVDocument &document)
 {
     KVRenderState &state = document.renderState();
     state.page = 1;
-    state.wordCount = wordCount(document);
-    state.fileName = QFileInfo(document.fileName()).fileName();
     for (int i = 0; i < document.sectionCount(); ++i)
         layOutSection(i);
     state.pageCount = pageCount();

@@ -12,6 +12,4 @@ struct KVRenderState
     KVPaintTarget target = KVPaintTarget::Screen;
     int page = 1;      // 1-based, over the whole document
     int pageCount = 1;
-    int wordCount = 0;
-    QString fileName;  // without folder
 };

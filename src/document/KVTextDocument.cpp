@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QUrl>
@@ -37,6 +38,8 @@ KVTextDocument::KVTextDocument(KVDocument &owner)
     documentLayout()->setPaintDevice(layoutDevice());
     KVTextObjects::install(*this);
     owner.applyDefaults(*this);
+    connect(this, &QTextDocument::contentsChange, this, &KVTextDocument::keepGlyphs);
+    keepGlyphs(0, 0, characterCount());
 }
 
 void KVTextDocument::copyFrom(const QTextDocument &source)
@@ -48,6 +51,19 @@ void KVTextDocument::copyFrom(const QTextDocument &source)
     QTextCursor first(this);
     first.setBlockFormat(source.firstBlock().blockFormat());
     first.setBlockCharFormat(source.firstBlock().charFormat());
+}
+
+void KVTextDocument::keepGlyphs(int from, int, int added)
+{
+    // Laid-out lines keep their shaped glyphs for painting; Qt would otherwise
+    // shape every line again when it is drawn. Changed paragraphs are told
+    // before the layout redoes them.
+    const QTextBlock last = findBlock(from + added);
+    for (QTextBlock block = findBlock(from); block.isValid(); block = block.next()) {
+        block.layout()->setCacheEnabled(true);
+        if (block == last)
+            break;
+    }
 }
 
 qreal KVTextDocument::layOut(qreal width)

@@ -28,5 +28,7 @@ protected:
     QVariant loadResource(int type, const QUrl &name) override;
 
 private:
+    void keepGlyphs(int from, int removed, int added);
+
     KVDocument &m_owner;
 };

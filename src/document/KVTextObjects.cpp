@@ -6,6 +6,7 @@
 #include "document/KVTextProperty.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -34,6 +35,40 @@ QFont markerFont(const QTextCharFormat &format, const QTextDocument &text)
 QString markerText(const QTextFormat &format)
 {
     return format.objectType() == KVTextObjectType::FieldBegin ? QStringLiteral("[") : QStringLiteral("]");
+}
+
+struct MarkerMetrics
+{
+    QFont defaultFont;
+    QVariant families;
+    qreal points;
+    int weight;
+    bool italic;
+    qreal ascent;
+    qreal openWidth;
+    qreal closeWidth;
+};
+
+// Markers are measured at every layout of their paragraph, in a handful of
+// fonts; each font is measured once, found by the properties that size it.
+MarkerMetrics markerMetrics(const QTextCharFormat &format, const QTextDocument &text)
+{
+    static QList<MarkerMetrics> cache;
+    const QVariant families = format.property(QTextFormat::FontFamilies);
+    const qreal points = format.fontPointSize();
+    const int weight = format.fontWeight();
+    const bool italic = format.fontItalic();
+    for (const MarkerMetrics &known : cache) {
+        if (known.points == points && known.weight == weight && known.italic == italic && known.families == families
+            && known.defaultFont == text.defaultFont())
+            return known;
+    }
+    if (cache.size() > 64)
+        cache.clear();
+    const QFontMetricsF metrics(markerFont(format, text));
+    cache.append({text.defaultFont(), families, points, weight, italic, metrics.ascent(), metrics.horizontalAdvance(QLatin1Char('[')),
+                  metrics.horizontalAdvance(QLatin1Char(']'))});
+    return cache.last();
 }
 
 bool isCheckBox(const QTextFormat &format)
@@ -82,14 +117,16 @@ bool KVTextObjects::markerShown(const QTextFormat &format) const
 
 QString KVTextObjects::fieldText(const QTextFormat &format) const
 {
+    const QString name = format.stringProperty(KVTextProperty::TextFieldName);
     const KVRenderState &s = state();
     KVTextFieldContext context;
     context.now = QDateTime::currentDateTime();
     context.page = s.page;
     context.pageCount = s.pageCount;
-    context.wordCount = s.wordCount;
-    context.fileName = s.fileName;
-    return TextFieldValue(format.stringProperty(KVTextProperty::TextFieldName), context);
+    if (name == QLatin1String("WORTZAHL"))
+        context.wordCount = m_text.owner().wordCount();
+    context.fileName = QFileInfo(m_text.owner().fileName()).fileName();
+    return TextFieldValue(name, context);
 }
 
 QSizeF KVTextObjects::intrinsicSize(QTextDocument *, int, const QTextFormat &format)
@@ -102,20 +139,25 @@ QSizeF KVTextObjects::intrinsicSize(QTextDocument *, int, const QTextFormat &for
         const QString name = format.stringProperty(KVTextProperty::TextFieldName);
         return QSizeF(metrics.horizontalAdvance(widestText(name, fieldText(format))), metrics.ascent());
     }
-    const QFontMetricsF metrics(markerFont(charFormat, m_text));
-    const qreal width = markerShown(format) ? metrics.horizontalAdvance(markerText(format)) : 0;
+    const MarkerMetrics metrics = markerMetrics(charFormat, m_text);
+    qreal width = 0;
+    if (markerShown(format))
+        width = format.objectType() == KVTextObjectType::FieldBegin ? metrics.openWidth : metrics.closeWidth;
     // Without width the marker still has the height of its text, so an empty
     // field keeps its line.
-    return QSizeF(width, metrics.ascent());
+    return QSizeF(width, metrics.ascent);
 }
 
 void KVTextObjects::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int, const QTextFormat &format)
 {
+    const bool marker = format.objectType() != KVTextObjectType::TextField;
+    if (marker && (rect.width() <= 0 || state().target != KVPaintTarget::Screen))
+        return;
     const QTextCharFormat charFormat = format.toCharFormat();
     const QColor textColor = charFormat.foreground().style() == Qt::NoBrush ? QColor(Qt::black)
                                                                             : charFormat.foreground().color();
     painter->save();
-    if (format.objectType() == KVTextObjectType::TextField) {
+    if (!marker) {
         if (isCheckBox(format)) {
             const qreal side = rect.height() * 0.8;
             const QRectF box(rect.left() + (rect.width() - side) / 2, rect.bottom() - side, side, side);
@@ -132,7 +174,7 @@ void KVTextObjects::drawObject(QPainter *painter, const QRectF &rect, QTextDocum
             painter->setPen(textColor);
             painter->drawText(QPointF(rect.left(), rect.bottom()), fieldText(format));
         }
-    } else if (rect.width() > 0 && state().target == KVPaintTarget::Screen) {
+    } else {
         painter->fillRect(rect, QColor(0xC0, 0xC0, 0xC0));
         painter->setFont(markerFont(charFormat, m_text));
         painter->setPen(Qt::red);
