@@ -159,12 +159,6 @@ bool KVDocument::insertPicture(QTextCursor &cursor, const QByteArray &data, cons
     return true;
 }
 
-void KVDocument::insertBody(QTextCursor &cursor, const KVDocument &source)
-{
-    takePictures(source);
-    cursor.insertFragment(QTextDocumentFragment(source.body()));
-}
-
 void KVDocument::replaceFirstPageHeader(const KVDocument &letterhead)
 {
     takePictures(letterhead);

@@ -65,8 +65,6 @@ public:
     // Inserts a picture into the text at the cursor, size in twips (empty: the picture's own size).
     bool insertPicture(QTextCursor &cursor, const QByteArray &data, const QSizeF &size = {});
 
-    // Inserts the body of another document at the cursor with its formatting and pictures.
-    void insertBody(QTextCursor &cursor, const KVDocument &source);
     // The school's own letterhead: the body of the given document becomes the
     // header of the first page; later pages keep their headers.
     void replaceFirstPageHeader(const KVDocument &letterhead);

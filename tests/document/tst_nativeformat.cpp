@@ -17,6 +17,7 @@ class TestNativeFormat : public QObject
 
 private slots:
     void roundTripKeepsEveryElementKind();
+    void stylesFormatTextAndKeepTheirNames();
 };
 
 namespace {
@@ -175,6 +176,37 @@ void TestNativeFormat::roundTripKeepsEveryElementKind()
     QCOMPARE(lined.verticalAlignment(), QTextCharFormat::AlignBottom);
     QCOMPARE(read.section(0).pagePictures().size(), 1);
     QVERIFY(!read.pictures().image(read.section(0).pagePictures().first().name).isNull());
+}
+
+void TestNativeFormat::stylesFormatTextAndKeepTheirNames()
+{
+    KVDocument document;
+    KVStyle noten{QStringLiteral("Noten"), KVStyleKind::Paragraph, {}, {}};
+    noten.blockFormat.setAlignment(Qt::AlignHCenter);
+    noten.charFormat.setFontPointSize(12);
+    KVStyle betont{QStringLiteral("Betont"), KVStyleKind::Character, {}, {}};
+    betont.charFormat.setFontWeight(QFont::Bold);
+    document.setStyle(noten);
+    document.setStyle(betont);
+    QTextCursor cursor(document.body());
+    cursor.insertText(QStringLiteral("sehr gut"));
+    QVERIFY(document.applyStyle(cursor, QStringLiteral("Noten")));
+    QTextCursor word = document.body()->find(QStringLiteral("gut"));
+    QVERIFY(document.applyStyle(word, QStringLiteral("Betont")));
+    QVERIFY(!document.applyStyle(cursor, QStringLiteral("Fehlt")));
+
+    KVDocument read;
+    QVERIFY(KVNativeFormat::read(KVNativeFormat::write(document), read));
+    const QTextBlock block = read.body()->firstBlock();
+    QCOMPARE(block.blockFormat().stringProperty(KVTextProperty::ParagraphStyle), QStringLiteral("Noten"));
+    QCOMPARE(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextCharFormat sehr = read.body()->find(QStringLiteral("sehr")).charFormat();
+    const QTextCharFormat gut = read.body()->find(QStringLiteral("gut")).charFormat();
+    QCOMPARE(sehr.fontPointSize(), 12.0);
+    QVERIFY(sehr.fontWeight() < QFont::Bold);
+    QVERIFY(gut.fontWeight() >= QFont::Bold);
+    QCOMPARE(gut.stringProperty(KVTextProperty::CharacterStyle), QStringLiteral("Betont"));
+    QCOMPARE(read.styles().size(), 2);
 }
 
 QTEST_MAIN(TestNativeFormat)

@@ -7,6 +7,9 @@
 #include "document/KVRtfFormat.h"
 #include "document/KVTwips.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,6 +24,8 @@ private slots:
     void readsMergeFieldsAsWordWritesThem();
     void detectsFormatsByContent_data();
     void detectsFormatsByContent();
+    void savesInTheFormatOfTheExtension_data();
+    void savesInTheFormatOfTheExtension();
 };
 
 namespace {
@@ -191,6 +196,40 @@ void TestRtfFormat::detectsFormatsByContent()
     KVDocument document;
     QVERIFY(KVDocumentIO::read(data, document));
     QCOMPARE(document.body()->firstBlock().text(), firstParagraph);
+}
+
+void TestRtfFormat::savesInTheFormatOfTheExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("start");
+    QTest::newRow("template") << "Brief.stv" << QByteArray("<?xml");
+    QTest::newRow("document") << "Brief.stt" << QByteArray("<?xml");
+    QTest::newRow("RTF in capitals") << "Brief.RTF" << QByteArray("{\\rtf1");
+    QTest::newRow("web page") << "Brief.htm" << QByteArray("<!DOCTYPE HTML");
+    QTest::newRow("text in the Windows code page") << "Brief.TXT" << QByteArray("Gr\xfc\xdf" "e");
+}
+
+void TestRtfFormat::savesInTheFormatOfTheExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, start);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    KVDocument document;
+    QTextCursor cursor(document.body());
+    cursor.insertText(QStringLiteral("Grüße "));
+    KVFields::insertDataField(cursor, QStringLiteral("Vorname@schueler"), QStringLiteral("Lena"));
+    QFile::remove(file);
+    QVERIFY(KVDocumentIO::saveFile(document, file, KVDocumentIO::formatForFileName(file)));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY2(written.readAll().startsWith(start), qPrintable(name));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
+
+    KVDocument loaded;
+    QVERIFY(KVDocumentIO::loadFile(file, loaded));
+    QCOMPARE(loaded.fileName(), file);
+    QCOMPARE(loaded.body()->toPlainText().remove(QChar::ObjectReplacementCharacter).trimmed(), QStringLiteral("Grüße Lena"));
 }
 
 QTEST_MAIN(TestRtfFormat)
