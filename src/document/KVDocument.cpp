@@ -9,10 +9,8 @@
 #include <QTextImageFormat>
 
 KVDocument::KVDocument()
-    : m_defaultFont(QStringLiteral("Arial"))
 {
-    m_defaultFont.setPointSizeF(11);
-    m_sections.push_back(std::make_unique<KVSection>(*this));
+    clear();
 }
 
 KVDocument::~KVDocument() = default;
@@ -36,6 +34,11 @@ std::unique_ptr<KVDocument> KVDocument::clone() const
 
 void KVDocument::clear()
 {
+    // The program's forms are set in Arial 11 pt; new texts take these defaults.
+    m_defaultFont = QFont(QStringLiteral("Arial"));
+    m_defaultFont.setPointSizeF(11);
+    m_defaultTabStop = 720;
+    m_widowOrphanControl = true;
     m_sections.clear();
     m_sections.push_back(std::make_unique<KVSection>(*this));
     m_variables.clear();

@@ -28,7 +28,8 @@ public:
     KVDocument &operator=(const KVDocument &) = delete;
 
     std::unique_ptr<KVDocument> clone() const;
-    // Back to one empty section with the default page setup; the file name stays.
+    // Back to one empty section with the default page setup, font and tab
+    // stop; the file name stays.
     void clear();
 
     int sectionCount() const { return int(m_sections.size()); }
@@ -90,7 +91,7 @@ private:
     QList<KVStyle> m_styles;
     KVPictureStore m_pictures;
     QFont m_defaultFont;
-    int m_defaultTabStop = 720;
+    int m_defaultTabStop = 0;
     bool m_widowOrphanControl = true;
     QString m_fileName;
     KVRenderState m_renderState;
