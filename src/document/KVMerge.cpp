@@ -18,10 +18,9 @@ public:
 
     void enter(const KVFieldRange &field)
     {
-        QTextCursor at(field.text);
-        at.setPosition(field.begin);
-        const QTextTable *table = at.currentTable();
-        const int block = table ? -1 : at.blockNumber();
+        // Found without a cursor: placing a cursor would lay out its line.
+        const QTextTable *table = qobject_cast<QTextTable *>(field.text->frameAt(field.begin));
+        const int block = table ? -1 : field.text->findBlock(field.begin).blockNumber();
         if (field.text == m_text && table == m_table && block == m_block)
             return;
         close();

@@ -4,6 +4,8 @@
 // printer and PDF; the target decides only what shows on screen alone
 // (field markers, address window, regulation note, choice-text colours).
 //
+// Shown field markers take room in the line even where they are not drawn:
+// hide them before laying a document out for paper (KVPdfExport does).
 // The layout reflects the document when it was made; after a change of the
 // document make a new one.
 

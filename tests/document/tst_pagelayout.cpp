@@ -63,7 +63,10 @@ std::unique_ptr<KVDocument> twoPageTemplate()
     other.insertText(QStringLiteral(" von "));
     KVFields::insertTextField(other, QStringLiteral("NUMPAGES"));
     QTextCursor footer(section.ensureFooter(KVPageRange::AllPages));
-    footer.insertText(QStringLiteral("Fußzeile"));
+    footer.insertText(QStringLiteral("Fußzeile Seite "));
+    KVFields::insertTextField(footer, QStringLiteral("PAGE"));
+    footer.insertText(QStringLiteral(" von "));
+    KVFields::insertTextField(footer, QStringLiteral("NUMPAGES"));
     QTextCursor body(section.body());
     for (int i = 1; i <= 45; ++i) {
         if (i > 1)
@@ -235,14 +238,15 @@ void TestPageLayout::twoPagePdfShowsHeadersAndPageNumbers()
         QVERIFY2(text.contains(QStringLiteral("Grundschule Am Park")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("Empfehlung Seite")));
         QVERIFY(text.contains(QStringLiteral("Absatz 1 ")));
-        QVERIFY(text.contains(QStringLiteral("Fußzeile")));
+        // Every document of the file counts its own pages.
+        QVERIFY(text.contains(QStringLiteral("Fußzeile Seite 1 von 2")));
     }
     for (int page : {1, 3}) {
         const QString text = pageText(read, page);
         QVERIFY2(text.contains(QStringLiteral("Empfehlung Seite 2 von 2")), qPrintable(text));
         QVERIFY(!text.contains(QStringLiteral("Grundschule Am Park")));
         QVERIFY(text.contains(QStringLiteral("Absatz 45 ")));
-        QVERIFY(text.contains(QStringLiteral("Fußzeile")));
+        QVERIFY(text.contains(QStringLiteral("Fußzeile Seite 2 von 2")));
     }
 
     QProcess fonts;
