@@ -553,9 +553,7 @@ void TfrmMain::schoolYearChosen(const QString &year)
 {
     KVAktuell().Schuljahr = year;
     m_data.LoadClasses();
-    QString quoted = year;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    m_data.SetStudentFilter(year == AllSchoolYears ? QString() : QStringLiteral("(Schuljahr='") + quoted + QStringLiteral("')"));
+    m_data.SetStudentFilter(year == AllSchoolYears ? QString() : QStringLiteral("(Schuljahr=") + QuotedFilterText(year) + QLatin1Char(')'));
     RefreshData();
     tbDaten->setFocus();
 }
