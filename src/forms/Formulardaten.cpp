@@ -44,11 +44,10 @@ KVFieldAnswer TKVFormFieldResolver::resolveDataField(const KVDataFieldName &fiel
 
 QString TKVFormFieldResolver::fieldText(const KVDataFieldName &field, const QString &currentText) const
 {
-    const TKVRecordText record(m_record);
     if (field.group == QLatin1String("schueler"))
-        return TKVPupilFields(record).Text(field.name).value_or(currentText);
+        return TKVPupilFields(m_record).Text(field.name).value_or(currentText);
     if (field.group == QLatin1String("laufbahnempfehlung"))
-        return TKVRecommendationFields(record, KVAktuell(), KVSchule()).Text(field.name).value_or(currentText);
+        return TKVRecommendationFields(m_record, KVAktuell(), KVSchule()).Text(field.name).value_or(currentText);
     if (field.group == QLatin1String("schule"))
         return KVSchule().SchoolFieldText(field.name, currentText, QStringLiteral("\n"));
     if (field.group == QLatin1String("zeugnis"))

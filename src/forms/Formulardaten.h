@@ -10,8 +10,8 @@
 // the text modules are those of the run.
 
 #include "document/KVDataFieldResolver.h"
+#include "forms/KVRecordText.h"
 #include "forms/TFormularDaten.h"
-#include "model/KVFieldAccess.h"
 
 class KVDocument;
 
@@ -27,7 +27,7 @@ public:
 private:
     QString fieldText(const KVDataFieldName &field, const QString &currentText) const;
 
-    TKVFieldReader m_record;
+    TKVRecordText m_record;
 };
 
 // The fields of the group "zeugnis" of a stored report-card document: their
