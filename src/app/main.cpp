@@ -10,6 +10,7 @@
 #include "core/fmain.h"
 #include "core/widgets/KVWidgetPrompts.h"
 #include "entry/TStatistik.h"
+#include "forms/KVFormCommands.h"
 #include "model/Data.h"
 #include "model/KVDataCommands.h"
 #include "textmodules/KVSchoolTextModules.h"
@@ -104,6 +105,7 @@ int main(int argc, char *argv[])
 
     RegisterCoreCommands();
     RegisterDataCommands();
+    RegisterFormCommands();
 
     // The run after an installation passes "UPDATE" and always opens the window path.
     const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));

@@ -90,6 +90,12 @@ QString TdmData::knownPassword(const QString &file) const
     return m_passwords.value(QFileInfo(file).absoluteFilePath());
 }
 
+void TdmData::RememberPassword(const QString &tableFile, const QString &password)
+{
+    if (!password.isEmpty())
+        m_passwords.insert(QFileInfo(tableFile).absoluteFilePath(), password);
+}
+
 bool TdmData::openDatabase(const QString &file, bool exclusive)
 {
     TKVOpenOptions options;
@@ -99,8 +105,7 @@ bool TdmData::openDatabase(const QString &file, bool exclusive)
     for (;;) {
         try {
             m_db.Open(file, options);
-            if (!options.password.isEmpty())
-                m_passwords.insert(QFileInfo(file).absoluteFilePath(), options.password);
+            RememberPassword(file, options.password);
             return true;
         } catch (const TKVDbError &error) {
             if (error.Code() != TKVDbErrorCode::PasswordNeeded)
@@ -328,8 +333,7 @@ void TdmData::ChangeDatabasePassword(const QString &password)
             throw TKVDbError(TKVDbErrorCode::Other, DatabaseFolder());
         ChangeFilePassword(file, oldPassword, password);
         m_passwords.remove(QFileInfo(file).absoluteFilePath());
-        if (!password.isEmpty())
-            m_passwords.insert(QFileInfo(file).absoluteFilePath(), password);
+        RememberPassword(file, password);
         TKVDatabase db;
         db.Open(file, {password, false, true, false});
         TKVTableProperties properties = ReadTableProperties(db);

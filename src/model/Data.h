@@ -39,6 +39,9 @@ public:
     bool CreateSampleSchool();
     // Passwords typed in this run are forgotten (a new school is chosen).
     void ForgetPasswords() { m_passwords.clear(); }
+    // A password known before the school is opened (a command-line run takes
+    // it from its environment); asked for again when it does not fit.
+    void RememberPassword(const QString &tableFile, const QString &password);
 
     void SetStudentFilter(const QString &filter);
     QString StudentFilter() const { return m_filter; }

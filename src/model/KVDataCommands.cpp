@@ -47,7 +47,7 @@ bool openSchoolFile(const QString &file, const QString &school, TKVDatabase &db,
             throw;
     }
     encrypted = true;
-    QString password = qEnvironmentVariable("KVS_DB_PASSWORD");
+    QString password = CommandLineDatabasePassword();
     if (password.isEmpty())
         password = KVPrompt().askPassword(KVProg().ProductName, QStringLiteral("Datenbankkennwort"), school);
     if (password.isEmpty())
@@ -95,6 +95,11 @@ int showInfo(const QStringList &arguments, TKVCommandContext &context)
 }
 
 } // namespace
+
+QString CommandLineDatabasePassword()
+{
+    return qEnvironmentVariable("KVS_DB_PASSWORD");
+}
 
 void RegisterDataCommands()
 {

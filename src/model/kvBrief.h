@@ -39,6 +39,10 @@ public:
     QString Betreff;
     QString Briefanrede;
     QString Grussformel;
+
+    // The text of a named value as letters show it (names as written); any
+    // other name yields defaultText.
+    QString LetterFieldText(const QString &name, const QString &defaultText) const;
 };
 
 // The letter header of this run.

@@ -115,6 +115,11 @@ public:
 
     QString SchoolYearSection() const;
 
+    // The text of a named value as forms show it (names without regard to
+    // case); any other name yields defaultText. lineSeparator joins the lines
+    // of the composed postal address and contact lines.
+    QString SchoolFieldText(const QString &name, const QString &defaultText, const QString &lineSeparator) const;
+
 private:
     void rebuildSchoolForms();
 };

@@ -7,6 +7,13 @@
 
 #include <QString>
 
+#include <functional>
+
+class TKVSchueler;
+
+// The text of the text module with the given code.
+using TKVModuleText = std::function<QString(const QString &code)>;
+
 class TKVZeugnis
 {
 public:
@@ -46,6 +53,12 @@ public:
     QString Elternsprechtag;
     QString UnterschriftKL;
     QString UnterschriftSL;
+
+    // The text of a named value as report-card forms show it; any other name
+    // yields defaultText. The pupil's sex chooses between "male/female"
+    // alternatives, and moduleText gives the promotion remark.
+    QString ReportFieldText(const QString &name, const QString &defaultText, const TKVSchueler &pupil,
+                            const TKVModuleText &moduleText) const;
 };
 
 // The report-card header of this run.

@@ -1,0 +1,120 @@
+// The command "pdf" as a user runs it: a school of 1 000 pupils in four
+// classes, each with guardians, dates and a justification text, and the
+// two-page form with about twenty data fields of every group, merged for one
+// class and for the whole school year into one PDF file each.
+// Target: 1 000 pupils in under 4 s and 250 MB, time growing linearly.
+
+#include "KVBenchForms.h"
+
+#include "core/KVCommandLine.h"
+#include "core/KVDate.h"
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+#include "core/db/KVTransaction.h"
+#include "document/KVDocument.h"
+#include "document/KVDocumentIO.h"
+#include "forms/KVFormCommands.h"
+#include "model/Data.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kPupils = 1000;
+const QString kSchool = QStringLiteral("Benchmark");
+
+bool createSchool(TKVProg &prog)
+{
+    TdmData data(prog);
+    if (!data.CreateSchoolFiles(kSchool))
+        return false;
+    prog.DatabaseName = kSchool;
+    if (!data.OpenSchool())
+        return false;
+    const QStringList forms{QStringLiteral("HS"), QStringLiteral("RS"), QStringLiteral("GY"), QStringLiteral("OS")};
+    const QList<QString> assessments = AssessmentTexts();
+    TKVTable &table = data.tbDaten();
+    TKVTransaction transaction(data.Database());
+    for (int i = 0; i < kPupils; ++i) {
+        table.Insert();
+        const auto set = [&table](const char *field, const QVariant &value) { table.SetFieldValue(QLatin1String(field), value); };
+        set("Name", QStringLiteral("Name%1").arg(i, 4, 10, QLatin1Char('0')));
+        set("Vorname", QStringLiteral("Vorname%1").arg(i));
+        set("Klasse", QStringLiteral("4") + QChar(u'a' + i % 4));
+        set("Geburtsdatum", DateFromQDate(QDate(2015, 1, 1).addDays(i % 365)));
+        set("Geburtsort", QStringLiteral("Musterhausen"));
+        set("Strasse", QStringLiteral("Schulweg %1").arg(i));
+        set("PLZ", QStringLiteral("00000"));
+        set("Ort", QStringLiteral("Musterhausen"));
+        set("EB1Anrede", QStringLiteral("Frau"));
+        set("EB1Name", QStringLiteral("Name%1").arg(i));
+        set("EB2Anrede", QStringLiteral("Herr"));
+        set("EB2Name", i % 3 ? QStringLiteral("Name%1").arg(i) : QStringLiteral("Anders"));
+        set("HJ_SF", forms[i % 4]);
+        set("EM_SF", forms[(i + 1) % 4]);
+        set("EM_Datum", Today());
+        set("EG_Datum", Today());
+        set("EG_Zeit", (14 + i % 4) / 24.0);
+        set("Beurteilung", assessments[i % assessments.size()]);
+        table.Post();
+    }
+    transaction.Commit();
+    return true;
+}
+
+struct Run
+{
+    qint64 milliseconds;
+    int code;
+    QString output;
+};
+
+Run writePdf(TKVProg &prog, const QStringList &options, const QString &file)
+{
+    QString output;
+    QTextStream out(&output);
+    QTextStream err(stderr);
+    QElapsedTimer timer;
+    timer.start();
+    const int code = RunCommandLine(ParseStartOptions(QStringList{QStringLiteral("pdf"), QStringLiteral("--school"), kSchool,
+                                                                  QStringLiteral("--template"), QStringLiteral("Zweiseitig"),
+                                                                  QStringLiteral("-o"), file} + options),
+                                    prog, out, err);
+    return {timer.elapsed(), code, output.trimmed()};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
+    prog.SetDataFolder(JoinPath(dir.path(), QStringLiteral("Daten")));
+    prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Daten/Formulare")));
+    if (!createSchool(prog) || !ForceFolder(prog.FormsFolder())
+        || !KVDocumentIO::saveFile(*TwoPageForm(), JoinPath(prog.FormsFolder(), QStringLiteral("Zweiseitig.stv")),
+                                   KVDocumentFormat::Native)) {
+        std::fprintf(stderr, "The benchmark school could not be made.\n");
+        return 1;
+    }
+    RegisterFormCommands();
+
+    const Run oneClass = writePdf(prog, {QStringLiteral("--class"), QStringLiteral("4a")}, dir.filePath(QStringLiteral("4a.pdf")));
+    const Run all = writePdf(prog, {}, dir.filePath(QStringLiteral("alle.pdf")));
+    const long megabytes = PeakMegabytes();
+
+    std::printf("one class (%d pupils): %5lld ms  %s\n", kPupils / 4, oneClass.milliseconds, qPrintable(oneClass.output));
+    std::printf("all (%d pupils):       %5lld ms  %s\n", kPupils, all.milliseconds, qPrintable(all.output));
+    std::printf("per pupil: %.2f ms (one class), %.2f ms (all)\n", double(oneClass.milliseconds) / (kPupils / 4),
+                double(all.milliseconds) / kPupils);
+    std::printf("peak memory: %ld MB\n", megabytes);
+    const bool ok = oneClass.code == 0 && all.code == 0 && all.output.contains(QStringLiteral("2000 Seiten"))
+                    && all.milliseconds < 4000 && megabytes < 250;
+    std::printf("%s (targets: under 4000 ms and 250 MB, 2 pages per pupil)\n", ok ? "OK" : "MISSED");
+    return ok ? 0 : 1;
+}

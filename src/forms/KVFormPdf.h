@@ -1,0 +1,33 @@
+#pragma once
+// A form filled for every pupil that the student table's filter leaves, in
+// the table's order, written into one PDF file. The template is read once;
+// each pupil gets a fresh copy of its fields. Afterwards the table stands on
+// the first pupil.
+
+#include "document/KVMerge.h"
+#include "model/KVFieldAccess.h"
+
+#include <QString>
+
+class KVDocument;
+class TKVProgress;
+class TKVTable;
+
+class TKVFormPdf
+{
+public:
+    explicit TKVFormPdf(const KVDocument &form);
+
+    // False when the file could not be written (ErrorString) or the progress
+    // asked to stop; no file is left behind then.
+    bool Write(TKVTable &pupils, const TKVFieldReader &record, const QString &fileName, const QString &producer,
+               TKVProgress &progress);
+
+    int PageCount() const { return m_pages; }
+    QString ErrorString() const { return m_error; }
+
+private:
+    KVSerialMerge m_merge;
+    int m_pages = 0;
+    QString m_error;
+};
