@@ -12,6 +12,7 @@
 #include "forms/KVFormCommands.h"
 #include "forms/KVFormPdf.h"
 #include "model/Data.h"
+#include "KVPdfText.h"
 #include "KVScriptedPrompts.h"
 
 #include <QDir>
@@ -47,21 +48,6 @@ void writeTemplate(const QString &fileName)
     body.insertBlock();
     KVFields::insertDataField(body, QStringLiteral("Begründung@laufbahnempfehlung"), QString());
     QVERIFY(KVDocumentIO::saveFile(form, fileName, KVDocumentFormat::Native));
-}
-
-// The text of every page, blanks simplified.
-QStringList pdfPages(const QString &fileName)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), fileName, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    for (QString &page : pages)
-        page = page.simplified();
-    return pages;
 }
 
 } // namespace
@@ -168,7 +154,7 @@ void TestPdfCommand::onePagePerPupilInClassAndNameOrder()
 
     const QList<Pupil> expected = pupils(filter);
     QVERIFY(expected.size() >= 19);
-    const QStringList pages = pdfPages(pdf);
+    const QStringList pages = PdfPageTexts(pdf);
     QCOMPARE(pages.size(), expected.size());
     for (int i = 0; i < pages.size(); ++i) {
         QVERIFY2(pages[i].contains(QStringLiteral("Schüler: ") + expected[i].line), qPrintable(pages[i]));
@@ -195,7 +181,7 @@ void TestPdfCommand::markedPupilsOnly()
     const QString pdf = path(QStringLiteral("markiert.pdf"));
     QString err;
     QCOMPARE(run({"--school", kSchool, "--template", "Testformular.stv", "-o", pdf, "--marked"}, err), 0);
-    const QStringList pages = pdfPages(pdf);
+    const QStringList pages = PdfPageTexts(pdf);
     QCOMPARE(pages.size(), 2);
     const QList<Pupil> marked = pupils(QStringLiteral("M=True"));
     QCOMPARE(marked.size(), 2);
@@ -214,11 +200,11 @@ void TestPdfCommand::ownHeaderReplacesTheFirstPageHeader()
     QString err;
     QCOMPARE(run({"--school", kSchool, "--template", "Testformular", "-o", own, "--class", "4c", "--own-header"}, err), 0);
     QCOMPARE(run({"--school", kSchool, "--template", "Testformular", "-o", plain, "--class", "4c"}, err), 0);
-    const QStringList ownPages = pdfPages(own);
+    const QStringList ownPages = PdfPageTexts(own);
     QCOMPARE(ownPages.size(), 19);
     for (const QString &page : ownPages)
         QVERIFY(page.startsWith(QStringLiteral("EIGENER KOPF")) && !page.contains(QStringLiteral("VORLAGENKOPF")));
-    QVERIFY(pdfPages(plain).value(0).startsWith(QStringLiteral("VORLAGENKOPF")));
+    QVERIFY(PdfPageTexts(plain).value(0).startsWith(QStringLiteral("VORLAGENKOPF")));
 }
 
 void TestPdfCommand::encryptedSchoolTakesThePasswordFromTheEnvironment()
@@ -245,7 +231,7 @@ void TestPdfCommand::encryptedSchoolTakesThePasswordFromTheEnvironment()
     qputenv("KVS_DB_PASSWORD", "geheim");
     QCOMPARE(run(arguments, err), 0);
     qunsetenv("KVS_DB_PASSWORD");
-    QCOMPARE(pdfPages(pdf).size(), 60);
+    QCOMPARE(PdfPageTexts(pdf).size(), 60);
 }
 
 void TestPdfCommand::refusals_data()
