@@ -18,7 +18,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextTable>
 
 using Slices = QList<QPair<qreal, qreal>>;
@@ -37,6 +39,7 @@ private slots:
     void letterheadReplacesOnlyTheFirstPageHeader();
     void screenOnlyElementsNeverReachThePdf();
     void rowHeightShapesTheRowButNotTheFile();
+    void spacingLineHeightsAndTabsAreTwipsOnPaper();
     void failedPdfLeavesNoFile();
 };
 
@@ -336,6 +339,34 @@ void TestPageLayout::rowHeightShapesTheRowButNotTheFile()
     QVERIFY(textLayout->blockBoundingRect(signature).top() > 1000);
     QVERIFY(textLayout->blockBoundingRect(below).top() >= 1500);
     QCOMPARE(KVNativeFormat::write(document), before);
+}
+
+void TestPageLayout::spacingLineHeightsAndTabsAreTwipsOnPaper()
+{
+    // Qt scales these lengths to the layout device itself; a file's twips must
+    // come out as twips on paper, not fifteen times as much.
+    KVDocument document;
+    QVERIFY(KVNativeFormat::read(QByteArrayLiteral(
+        "<kvdocument version=\"1\"><settings font=\"Arial\" size=\"11\" default-tab=\"850\"/><section><body>"
+        "<p space-after=\"200\"><t>A</t></p>"
+        "<p space-before=\"100\" line-height=\"600\" line-height-type=\"exact\"><t>B</t></p>"
+        "<p><t>C</t></p>"
+        "<p><t>\tD</t></p>"
+        "<p tabs=\"r:5000\"><t>\tE</t></p>"
+        "</body></section></kvdocument>"), document));
+    QTextDocument *text = document.body();
+    const KVPageLayout layout(document);
+    QAbstractTextDocumentLayout *textLayout = text->documentLayout();
+    const auto rect = [&](int block) { return textLayout->blockBoundingRect(text->findBlockByNumber(block)); };
+    QCOMPARE(rect(1).top() - rect(0).bottom(), 200.0); // the larger of space after and space before
+    QCOMPARE(rect(2).top() - rect(1).top(), 600.0);
+    const auto xAfterTab = [&](int block) {
+        const QTextBlock b = text->findBlockByNumber(block);
+        return b.layout()->lineAt(0).cursorToX(1);
+    };
+    QCOMPARE(qRound(xAfterTab(3)), 850);
+    const QTextLine right = text->findBlockByNumber(4).layout()->lineAt(0);
+    QCOMPARE(qRound(right.cursorToX(2)), 5000);
 }
 
 void TestPageLayout::failedPdfLeavesNoFile()
