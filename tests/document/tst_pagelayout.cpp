@@ -40,6 +40,7 @@ private slots:
     void screenOnlyElementsNeverReachThePdf();
     void rowHeightShapesTheRowButNotTheFile();
     void spacingLineHeightsAndTabsAreTwipsOnPaper();
+    void ruleUnderTheLastParagraphOfAPage();
     void failedPdfLeavesNoFile();
 };
 
@@ -367,6 +368,20 @@ void TestPageLayout::spacingLineHeightsAndTabsAreTwipsOnPaper()
     QCOMPARE(qRound(xAfterTab(3)), 850);
     const QTextLine right = text->findBlockByNumber(4).layout()->lineAt(0);
     QCOMPARE(qRound(right.cursorToX(2)), 5000);
+}
+
+void TestPageLayout::ruleUnderTheLastParagraphOfAPage()
+{
+    // A letterhead ends with a ruled paragraph; the rule hangs below the last line of the page.
+    const auto darkPixels = [](const char *paragraphAttributes) {
+        KVDocument document;
+        KVNativeFormat::read(QByteArray("<kvdocument version=\"1\"><section margin-left=\"1134\" margin-right=\"1134\">"
+                                        "<body><p ") + paragraphAttributes + "><t>Musterschule</t></p></body></section></kvdocument>",
+                             document);
+        return countPixels(screenImage(document, 0), [](QColor c) { return c.lightness() < 128; });
+    };
+    const int bodyWidthInPixels = (11906 - 2 * 1134) / 20;
+    QVERIFY(darkPixels("border-bottom=\"20\"") - darkPixels("") >= bodyWidthInPixels * 9 / 10);
 }
 
 void TestPageLayout::failedPdfLeavesNoFile()
