@@ -100,7 +100,7 @@ void KVDocument::applyDefaults(KVTextDocument &text) const
 {
     text.setDefaultFont(m_defaultFont);
     QTextOption option = text.defaultTextOption();
-    option.setTabStopDistance(m_defaultTabStop);
+    option.setTabStopDistance(KVTwips::toQtPixels(m_defaultTabStop));
     text.setDefaultTextOption(option);
 }
 

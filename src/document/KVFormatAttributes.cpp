@@ -133,17 +133,28 @@ QList<QTextOption::Tab> tabsFrom(QStringView text)
     return tabs;
 }
 
-void writeLength(QXmlStreamWriter &xml, const QTextFormat &format, int property, const QString &name)
+// The unit a format holds a length in (see KVTwips).
+enum class Unit { Twips, QtPixels };
+
+void writeLength(QXmlStreamWriter &xml, const QTextFormat &format, int property, const QString &name, Unit unit = Unit::Twips)
 {
-    if (format.hasProperty(property))
-        xml.writeAttribute(name, KVFormatAttributes::number(format.doubleProperty(property)));
+    if (!format.hasProperty(property))
+        return;
+    const qreal value = format.doubleProperty(property);
+    xml.writeAttribute(name, KVFormatAttributes::number(unit == Unit::QtPixels ? KVTwips::fromQtPixels(value) : value));
 }
 
-void readLengthInto(const QXmlStreamAttributes &attributes, const QString &name, QTextFormat &format, int property)
+void readLengthInto(const QXmlStreamAttributes &attributes, const QString &name, QTextFormat &format, int property,
+                    Unit unit = Unit::Twips)
 {
     qreal value = 0;
     if (KVFormatAttributes::readLength(attributes, name, value))
-        format.setProperty(property, value);
+        format.setProperty(property, unit == Unit::QtPixels ? KVTwips::toQtPixels(value) : value);
+}
+
+bool isProportional(int lineHeightType)
+{
+    return lineHeightType == QTextBlockFormat::ProportionalHeight;
 }
 
 struct CellBorder
@@ -253,16 +264,18 @@ void writeBlock(QXmlStreamWriter &xml, const QTextBlockFormat &format)
     writeLength(xml, format, QTextFormat::BlockLeftMargin, QStringLiteral("indent-left"));
     writeLength(xml, format, QTextFormat::BlockRightMargin, QStringLiteral("indent-right"));
     writeLength(xml, format, QTextFormat::TextIndent, QStringLiteral("indent-first"));
-    writeLength(xml, format, QTextFormat::BlockTopMargin, QStringLiteral("space-before"));
-    writeLength(xml, format, QTextFormat::BlockBottomMargin, QStringLiteral("space-after"));
+    writeLength(xml, format, QTextFormat::BlockTopMargin, QStringLiteral("space-before"), Unit::QtPixels);
+    writeLength(xml, format, QTextFormat::BlockBottomMargin, QStringLiteral("space-after"), Unit::QtPixels);
     if (format.hasProperty(QTextFormat::LineHeightType) && format.lineHeightType() != QTextBlockFormat::SingleHeight) {
         if (const char *name = nameOf(kLineHeightTypes, format.lineHeightType())) {
-            xml.writeAttribute(QStringLiteral("line-height"), number(format.lineHeight()));
+            const qreal height = format.lineHeight();
+            xml.writeAttribute(QStringLiteral("line-height"),
+                               number(isProportional(format.lineHeightType()) ? height : KVTwips::fromQtPixels(height)));
             xml.writeAttribute(QStringLiteral("line-height-type"), QLatin1String(name));
         }
     }
     if (format.hasProperty(QTextFormat::TabPositions))
-        xml.writeAttribute(QStringLiteral("tabs"), tabsText(format.tabPositions()));
+        xml.writeAttribute(QStringLiteral("tabs"), tabsText(KVTwips::tabsFromQtPixels(format.tabPositions())));
     if (format.hasProperty(QTextFormat::BackgroundBrush))
         writeColor(xml, QStringLiteral("shading"), format.background());
     if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
@@ -287,15 +300,15 @@ QTextBlockFormat readBlock(const QXmlStreamAttributes &attributes)
     readLengthInto(attributes, QStringLiteral("indent-left"), format, QTextFormat::BlockLeftMargin);
     readLengthInto(attributes, QStringLiteral("indent-right"), format, QTextFormat::BlockRightMargin);
     readLengthInto(attributes, QStringLiteral("indent-first"), format, QTextFormat::TextIndent);
-    readLengthInto(attributes, QStringLiteral("space-before"), format, QTextFormat::BlockTopMargin);
-    readLengthInto(attributes, QStringLiteral("space-after"), format, QTextFormat::BlockBottomMargin);
+    readLengthInto(attributes, QStringLiteral("space-before"), format, QTextFormat::BlockTopMargin, Unit::QtPixels);
+    readLengthInto(attributes, QStringLiteral("space-after"), format, QTextFormat::BlockBottomMargin, Unit::QtPixels);
     int type = 0;
     qreal height = 0;
     if (valueOf(kLineHeightTypes, attributes.value(QStringLiteral("line-height-type")), type)
         && readNumber(attributes, QStringLiteral("line-height"), 0, kMaxLength, height))
-        format.setLineHeight(height, type);
+        format.setLineHeight(isProportional(type) ? height : KVTwips::toQtPixels(height), type);
     if (attributes.hasAttribute(QStringLiteral("tabs")))
-        format.setTabPositions(tabsFrom(attributes.value(QStringLiteral("tabs"))));
+        format.setTabPositions(KVTwips::tabsToQtPixels(tabsFrom(attributes.value(QStringLiteral("tabs")))));
     QColor color;
     if (readColor(attributes, QStringLiteral("shading"), color))
         format.setBackground(color);

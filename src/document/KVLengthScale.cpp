@@ -24,18 +24,8 @@ void scale(QTextDocument &text, double factor)
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         for (int property : {int(QTextFormat::BlockLeftMargin), int(QTextFormat::BlockRightMargin),
-                             int(QTextFormat::BlockTopMargin), int(QTextFormat::BlockBottomMargin),
                              int(QTextFormat::TextIndent), int(KVTextProperty::BorderBottom)})
             scaleProperty(format, property, factor);
-        if (format.lineHeightType() != QTextBlockFormat::SingleHeight
-            && format.lineHeightType() != QTextBlockFormat::ProportionalHeight)
-            format.setLineHeight(format.lineHeight() * factor, format.lineHeightType());
-        if (format.hasProperty(QTextFormat::TabPositions)) {
-            QList<QTextOption::Tab> tabs = format.tabPositions();
-            for (QTextOption::Tab &tab : tabs)
-                tab.position *= factor;
-            format.setTabPositions(tabs);
-        }
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
 

@@ -1,8 +1,8 @@
 #pragma once
-// Multiplies the lengths of a text's paragraphs (indents, spacing, line
-// heights, tab stops) and pixel font sizes by a factor: texts of a KVDocument
-// measure them in twips, HTML and the on-screen editor in pixels. Tables and
-// pictures need nothing, Qt measures them in pixels everywhere.
+// Multiplies the indents of a text's paragraphs, their rules and pixel font
+// sizes by a factor: texts of a KVDocument measure them in twips, HTML and the
+// on-screen editor in pixels. Tables, pictures, paragraph spacing, line heights
+// and tab stops need nothing, Qt measures them in pixels everywhere (KVTwips).
 
 class QTextDocument;
 

@@ -39,7 +39,9 @@ bool hasPageFields(const QTextDocument *text)
     return false;
 }
 
-// Paragraphs with a rule below them: the line runs under their text from indent to indent.
+// Paragraphs with a rule below them: the line runs under their text from indent
+// to indent. It belongs to the page that shows the paragraph's last line, even
+// where it hangs below the slice of the body that page shows.
 void paintParagraphRules(QPainter &painter, QTextDocument *text, const QRectF &clip)
 {
     for (auto it = text->rootFrame()->begin(); !it.atEnd(); ++it) {
@@ -47,9 +49,10 @@ void paintParagraphRules(QPainter &painter, QTextDocument *text, const QRectF &c
         const qreal width = block.blockFormat().doubleProperty(KVTextProperty::BorderBottom);
         if (!block.isValid() || width <= 0)
             continue;
-        const qreal y = text->documentLayout()->blockBoundingRect(block).bottom() + width / 2;
-        if (y < clip.top() || y > clip.bottom())
+        const qreal bottom = text->documentLayout()->blockBoundingRect(block).bottom();
+        if (bottom <= clip.top() || bottom > clip.bottom() + 0.5)
             continue;
+        const qreal y = bottom + width / 2;
         const QTextBlockFormat format = block.blockFormat();
         painter.save();
         painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
@@ -198,6 +201,6 @@ void KVPageLayout::paintText(QPainter &painter, KVTextDocument *text, const QRec
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     text->documentLayout()->draw(&painter, context);
-    paintParagraphRules(painter, text, clip);
     painter.restore();
+    paintParagraphRules(painter, text, clip);
 }

@@ -811,17 +811,17 @@ private:
         if (p.first != 0)
             format.setTextIndent(p.first);
         if (p.before != 0)
-            format.setTopMargin(p.before);
+            format.setTopMargin(KVTwips::toQtPixels(p.before));
         if (p.after != 0)
-            format.setBottomMargin(p.after);
+            format.setBottomMargin(KVTwips::toQtPixels(p.after));
         if (p.lineSpacing > 0 && p.lineMultiple)
             format.setLineHeight(p.lineSpacing * 100 / 240, QTextBlockFormat::ProportionalHeight);
         else if (p.lineSpacing < 0)
-            format.setLineHeight(-p.lineSpacing, QTextBlockFormat::FixedHeight);
+            format.setLineHeight(KVTwips::toQtPixels(-p.lineSpacing), QTextBlockFormat::FixedHeight);
         else if (p.lineSpacing > 0)
-            format.setLineHeight(p.lineSpacing, QTextBlockFormat::MinimumHeight);
+            format.setLineHeight(KVTwips::toQtPixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
         if (!p.tabs.isEmpty())
-            format.setTabPositions(p.tabs);
+            format.setTabPositions(KVTwips::tabsToQtPixels(p.tabs));
         if (p.keepWithNext)
             format.setProperty(KVTextProperty::KeepWithNext, true);
         if (p.keepTogether)

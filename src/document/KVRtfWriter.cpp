@@ -259,28 +259,31 @@ private:
         default:
             break;
         }
-        const struct { int property; const char *name; } lengths[] = {
-            {QTextFormat::BlockLeftMargin, "\\li"}, {QTextFormat::BlockRightMargin, "\\ri"}, {QTextFormat::TextIndent, "\\fi"},
-            {QTextFormat::BlockTopMargin, "\\sb"},  {QTextFormat::BlockBottomMargin, "\\sa"},
+        // Indents are twips in the format, spacing Qt pixels (see KVTwips).
+        const struct { int property; const char *name; bool qtPixels; } lengths[] = {
+            {QTextFormat::BlockLeftMargin, "\\li", false}, {QTextFormat::BlockRightMargin, "\\ri", false},
+            {QTextFormat::TextIndent, "\\fi", false},      {QTextFormat::BlockTopMargin, "\\sb", true},
+            {QTextFormat::BlockBottomMargin, "\\sa", true},
         };
         for (const auto &length : lengths) {
-            if (format.doubleProperty(length.property) != 0)
-                out += length.name + number(format.doubleProperty(length.property));
+            const double value = format.doubleProperty(length.property);
+            if (value != 0)
+                out += length.name + number(length.qtPixels ? KVTwips::fromQtPixels(value) : value);
         }
         switch (format.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
             out += "\\sl" + number(240 * format.lineHeight() / 100) + "\\slmult1";
             break;
         case QTextBlockFormat::FixedHeight:
-            out += "\\sl-" + number(format.lineHeight()) + "\\slmult0";
+            out += "\\sl-" + number(KVTwips::fromQtPixels(format.lineHeight())) + "\\slmult0";
             break;
         case QTextBlockFormat::MinimumHeight:
-            out += "\\sl" + number(format.lineHeight()) + "\\slmult0";
+            out += "\\sl" + number(KVTwips::fromQtPixels(format.lineHeight())) + "\\slmult0";
             break;
         default:
             break;
         }
-        for (const QTextOption::Tab &tab : format.tabPositions()) {
+        for (const QTextOption::Tab &tab : KVTwips::tabsFromQtPixels(format.tabPositions())) {
             if (tab.type == QTextOption::RightTab)
                 out += "\\tqr";
             else if (tab.type == QTextOption::CenterTab)

@@ -27,7 +27,7 @@ qreal cellPadding(const QTextTableCell &cell, QTextTable *table, int property)
 qreal cellTop(const QTextTableCell &cell, QTextTable *table)
 {
     const QTextBlock first = cell.firstCursorPosition().block();
-    return layoutOf(table)->blockBoundingRect(first).top() - first.blockFormat().topMargin()
+    return layoutOf(table)->blockBoundingRect(first).top() - KVTwips::fromQtPixels(first.blockFormat().topMargin())
            - cellPadding(cell, table, QTextFormat::TableCellTopPadding)
            - KVTwips::fromQtPixels(cell.format().doubleProperty(QTextFormat::TableCellTopBorder));
 }
@@ -151,8 +151,8 @@ qreal contentHeight(const QTextTableCell &cell, QTextTable *table)
     QAbstractTextDocumentLayout *layout = layoutOf(table);
     const QTextBlock first = cell.firstCursorPosition().block();
     const QTextBlock last = cell.lastCursorPosition().block();
-    return layout->blockBoundingRect(last).bottom() + last.blockFormat().bottomMargin()
-           - (layout->blockBoundingRect(first).top() - first.blockFormat().topMargin());
+    return layout->blockBoundingRect(last).bottom() + KVTwips::fromQtPixels(last.blockFormat().bottomMargin())
+           - (layout->blockBoundingRect(first).top() - KVTwips::fromQtPixels(first.blockFormat().topMargin()));
 }
 
 } // namespace KVTextGeometry

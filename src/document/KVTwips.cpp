@@ -16,4 +16,18 @@ double perQtPixel()
     return PerInch / dpi;
 }
 
+QList<QTextOption::Tab> tabsToQtPixels(QList<QTextOption::Tab> tabs)
+{
+    for (QTextOption::Tab &tab : tabs)
+        tab.position = toQtPixels(tab.position);
+    return tabs;
+}
+
+QList<QTextOption::Tab> tabsFromQtPixels(QList<QTextOption::Tab> tabs)
+{
+    for (QTextOption::Tab &tab : tabs)
+        tab.position = fromQtPixels(tab.position);
+    return tabs;
+}
+
 } // namespace KVTwips

@@ -1,7 +1,10 @@
 #pragma once
 // Lengths of the document layer are twips (1/1440 inch). The body, header and
 // footer texts are laid out on a 1440-dpi device, so a twip is also one layout
-// pixel and page setup, indents and table widths need no conversion.
+// pixel and page setup and indents need no conversion.
+
+#include <QList>
+#include <QTextOption>
 
 namespace KVTwips {
 
@@ -17,11 +20,15 @@ constexpr double toPoints(double twips) { return twips / PerPoint; }
 // Device pixels at the given resolution in dots per inch.
 constexpr double toDevice(double twips, double dpi) { return twips * dpi / PerInch; }
 
-// Qt measures tables (widths, paddings, spacing, borders) and pictures in
-// pixels of the screen's logical resolution and scales them to the layout
-// device. Formats hold such pixels; files hold twips.
+// Qt measures tables (widths, paddings, spacing, borders), pictures, the
+// space before and after paragraphs, fixed and minimum line heights and tab
+// stops in pixels of the screen's logical resolution and scales them to the
+// layout device. Formats hold such pixels; files hold twips. Indents Qt takes
+// as they are: formats hold them in twips.
 double perQtPixel();
 inline double toQtPixels(double twips) { return twips / perQtPixel(); }
 inline double fromQtPixels(double pixels) { return pixels * perQtPixel(); }
+QList<QTextOption::Tab> tabsToQtPixels(QList<QTextOption::Tab> tabs);
+QList<QTextOption::Tab> tabsFromQtPixels(QList<QTextOption::Tab> tabs);
 
 } // namespace KVTwips

@@ -108,11 +108,9 @@ bool WriteSampleSchool(const QString &folder)
 {
     if (!ForceFolder(folder) || !writeTable(folder))
         return false;
-    bool written = ExtractDataResource(QStringLiteral("MSchuleINI"), JoinPath(folder, QStringLiteral("schule.ini")))
-        && ExtractDataResource(QStringLiteral("MTextbausteineTBS"), JoinPath(folder, QStringLiteral("textbausteine.tbs")));
-    // The form header comes with the delivered forms; a build without them has none.
-    if (QFile::exists(QStringLiteral(":/data/MFormularkopfSTV")))
-        written = ExtractDataResource(QStringLiteral("MFormularkopfSTV"), JoinPath(folder, QStringLiteral("Formularkopf.stv"))) && written;
+    const bool written = ExtractDataResource(QStringLiteral("MSchuleINI"), JoinPath(folder, QStringLiteral("schule.ini")))
+        && ExtractDataResource(QStringLiteral("MTextbausteineTBS"), JoinPath(folder, QStringLiteral("textbausteine.tbs")))
+        && ExtractDataResource(QStringLiteral("MFormularkopfSTV"), JoinPath(folder, QStringLiteral("Formularkopf.stv")));
     ForceFolder(JoinPath(folder, QStringLiteral("Eigene Vorlagen")));
     return written;
 }

@@ -61,7 +61,7 @@ std::unique_ptr<KVDocument> sampleDocument()
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
     centred.setProperty(KVTextProperty::BorderBottom, 20.0);
-    centred.setBottomMargin(57);
+    centred.setBottomMargin(KVTwips::toQtPixels(57));
     header.setBlockFormat(centred);
     QTextCharFormat big;
     big.setFontFamilies({QStringLiteral("Arial")});
@@ -80,9 +80,9 @@ std::unique_ptr<KVDocument> sampleDocument()
     QTextBlockFormat paragraph;
     paragraph.setLeftMargin(567);
     paragraph.setTextIndent(-283);
-    paragraph.setTopMargin(57);
+    paragraph.setTopMargin(KVTwips::toQtPixels(57));
     paragraph.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-    paragraph.setTabPositions({QTextOption::Tab(9921, QTextOption::RightTab)});
+    paragraph.setTabPositions({QTextOption::Tab(KVTwips::toQtPixels(9921), QTextOption::RightTab)});
     paragraph.setProperty(KVTextProperty::KeepWithNext, true);
     paragraph.setProperty(KVTextProperty::ParagraphStyle, QStringLiteral("Noten"));
     body.setBlockFormat(paragraph);

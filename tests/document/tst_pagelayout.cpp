@@ -18,7 +18,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextTable>
 
 using Slices = QList<QPair<qreal, qreal>>;
@@ -37,6 +39,8 @@ private slots:
     void letterheadReplacesOnlyTheFirstPageHeader();
     void screenOnlyElementsNeverReachThePdf();
     void rowHeightShapesTheRowButNotTheFile();
+    void spacingLineHeightsAndTabsAreTwipsOnPaper();
+    void ruleUnderTheLastParagraphOfAPage();
     void failedPdfLeavesNoFile();
 };
 
@@ -336,6 +340,48 @@ void TestPageLayout::rowHeightShapesTheRowButNotTheFile()
     QVERIFY(textLayout->blockBoundingRect(signature).top() > 1000);
     QVERIFY(textLayout->blockBoundingRect(below).top() >= 1500);
     QCOMPARE(KVNativeFormat::write(document), before);
+}
+
+void TestPageLayout::spacingLineHeightsAndTabsAreTwipsOnPaper()
+{
+    // Qt scales these lengths to the layout device itself; a file's twips must
+    // come out as twips on paper, not fifteen times as much.
+    KVDocument document;
+    QVERIFY(KVNativeFormat::read(QByteArrayLiteral(
+        "<kvdocument version=\"1\"><settings font=\"Arial\" size=\"11\" default-tab=\"850\"/><section><body>"
+        "<p space-after=\"200\"><t>A</t></p>"
+        "<p space-before=\"100\" line-height=\"600\" line-height-type=\"exact\"><t>B</t></p>"
+        "<p><t>C</t></p>"
+        "<p><t>\tD</t></p>"
+        "<p tabs=\"r:5000\"><t>\tE</t></p>"
+        "</body></section></kvdocument>"), document));
+    QTextDocument *text = document.body();
+    const KVPageLayout layout(document);
+    QAbstractTextDocumentLayout *textLayout = text->documentLayout();
+    const auto rect = [&](int block) { return textLayout->blockBoundingRect(text->findBlockByNumber(block)); };
+    QCOMPARE(rect(1).top() - rect(0).bottom(), 200.0); // the larger of space after and space before
+    QCOMPARE(rect(2).top() - rect(1).top(), 600.0);
+    const auto xAfterTab = [&](int block) {
+        const QTextBlock b = text->findBlockByNumber(block);
+        return b.layout()->lineAt(0).cursorToX(1);
+    };
+    QCOMPARE(qRound(xAfterTab(3)), 850);
+    const QTextLine right = text->findBlockByNumber(4).layout()->lineAt(0);
+    QCOMPARE(qRound(right.cursorToX(2)), 5000);
+}
+
+void TestPageLayout::ruleUnderTheLastParagraphOfAPage()
+{
+    // A letterhead ends with a ruled paragraph; the rule hangs below the last line of the page.
+    const auto darkPixels = [](const char *paragraphAttributes) {
+        KVDocument document;
+        KVNativeFormat::read(QByteArray("<kvdocument version=\"1\"><section margin-left=\"1134\" margin-right=\"1134\">"
+                                        "<body><p ") + paragraphAttributes + "><t>Musterschule</t></p></body></section></kvdocument>",
+                             document);
+        return countPixels(screenImage(document, 0), [](QColor c) { return c.lightness() < 128; });
+    };
+    const int bodyWidthInPixels = (11906 - 2 * 1134) / 20;
+    QVERIFY(darkPixels("border-bottom=\"20\"") - darkPixels("") >= bodyWidthInPixels * 9 / 10);
 }
 
 void TestPageLayout::failedPdfLeavesNoFile()

@@ -13,6 +13,7 @@
 #include "KVScriptedPrompts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,7 @@ void TestDataModule::sampleSchoolOpensOnItsSchoolYear()
     QCOMPARE(KVSchule().Schulname1, QStringLiteral("Grundschule Musterhausen"));
     QCOMPARE(KVAktuell().WFSchulen.size(), 4);
     QCOMPARE(m_prog->FormHeaderFile, m_data->DatabaseFolder() + QStringLiteral("/Formularkopf.stv"));
+    QVERIFY(QFileInfo(m_prog->FormHeaderFile).size() > 0); // the sample school's own letterhead
 
     // Calculated name, grades in the record.
     TKVTable &table = m_data->tbDaten();
