@@ -2,7 +2,7 @@
 // classes, each with guardians, dates and a justification text, and the
 // two-page form with about twenty data fields of every group, merged for one
 // class and for the whole school year into one PDF file each.
-// Target: 1 000 pupils in under 4 s and 250 MB, time growing linearly.
+// Target: 1 000 pupils in under 3 s and 200 MB, time growing linearly.
 
 #include "KVBenchForms.h"
 
@@ -114,7 +114,7 @@ int main(int argc, char **argv)
                 double(all.milliseconds) / kPupils);
     std::printf("peak memory: %ld MB\n", megabytes);
     const bool ok = oneClass.code == 0 && all.code == 0 && all.output.contains(QStringLiteral("2000 Seiten"))
-                    && all.milliseconds < 4000 && megabytes < 250;
-    std::printf("%s (targets: under 4000 ms and 250 MB, 2 pages per pupil)\n", ok ? "OK" : "MISSED");
+                    && all.milliseconds < 3000 && megabytes < 200;
+    std::printf("%s (targets: under 3000 ms and 200 MB, 2 pages per pupil)\n", ok ? "OK" : "MISSED");
     return ok ? 0 : 1;
 }
