@@ -1,0 +1,126 @@
+#include "document/KVFieldContent.h"
+
+#include "document/KVDocument.h"
+#include "document/KVDocumentIO.h"
+#include "document/KVFields.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
+
+namespace {
+
+QTextCursor selectContent(const KVFieldRange &field)
+{
+    QTextCursor cursor(field.text);
+    cursor.setPosition(field.begin + 1);
+    cursor.setPosition(field.end, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// The formatting new text of the field gets: that of its first character, or
+// of its begin marker when the field is empty.
+QTextCharFormat contentFormat(const KVFieldRange &field)
+{
+    QTextCursor cursor(field.text);
+    cursor.setPosition(field.end > field.begin + 1 ? field.begin + 2 : field.begin + 1);
+    return KVFields::plainFormat(cursor.charFormat());
+}
+
+// Prepares a copy of a rich answer: the field paragraph's attributes (with the
+// answer's own alignment) on every top-level paragraph, and the answer's
+// default font where its text has none of its own.
+void prepareAnswer(QTextDocument &copy, const KVDocument &content, const QTextBlockFormat &fieldParagraph)
+{
+    KVFields::removeFields(&copy);
+    QTextCharFormat defaults;
+    defaults.setFontFamilies(QStringList{content.defaultFont().family()});
+    defaults.setFontPointSize(content.defaultFont().pointSizeF());
+    QTextCursor cursor(&copy);
+    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+        cursor.setPosition(block.position());
+        if (cursor.currentFrame() == copy.rootFrame()) {
+            QTextBlockFormat format = fieldParagraph;
+            if (block.blockFormat().hasProperty(QTextFormat::BlockAlignment))
+                format.setAlignment(block.blockFormat().alignment());
+            cursor.setBlockFormat(format);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = defaults;
+            format.merge(fragment.charFormat());
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+}
+
+} // namespace
+
+namespace KVFieldContent {
+
+void setPlain(const KVFieldRange &field, const QString &text)
+{
+    const QTextBlock paragraph = field.text->findBlock(field.begin);
+    const QTextBlockFormat paragraphFormat = paragraph.blockFormat();
+    const QTextCharFormat paragraphChars = paragraph.charFormat();
+    const QTextCharFormat format = contentFormat(field);
+
+    QString normalized = text;
+    normalized.replace(QLatin1String("\r\n"), QString(QChar::ParagraphSeparator));
+    normalized.replace(QLatin1Char('\r'), QChar::ParagraphSeparator);
+    normalized.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    normalized.remove(QChar::ObjectReplacementCharacter);
+
+    QTextCursor cursor = selectContent(field);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const QStringList paragraphs = normalized.split(QChar::ParagraphSeparator);
+    for (int i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(paragraphFormat, paragraphChars);
+        if (!paragraphs[i].isEmpty())
+            cursor.insertText(paragraphs[i], format);
+    }
+    cursor.endEditBlock();
+}
+
+void setRich(const KVFieldRange &field, const KVDocument &content)
+{
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(QTextDocumentFragment(content.body()));
+    prepareAnswer(copy, content, field.text->findBlock(field.begin).blockFormat());
+    if (auto *text = qobject_cast<KVTextDocument *>(field.text)) {
+        for (const QString &name : content.pictures().names())
+            text->owner().pictures().copyFrom(content.pictures(), name);
+    }
+    setFragment(field, QTextDocumentFragment(&copy));
+}
+
+void setFragment(const KVFieldRange &field, const QTextDocumentFragment &fragment)
+{
+    QTextCursor cursor = selectContent(field);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertFragment(fragment);
+    cursor.endEditBlock();
+}
+
+bool setAnswer(const KVFieldRange &field, const KVFieldAnswer &answer)
+{
+    switch (answer.kind) {
+    case KVFieldAnswer::Kind::Plain:
+        setPlain(field, answer.text);
+        return true;
+    case KVFieldAnswer::Kind::Rich:
+        setRich(field, *KVDocumentIO::fromText(answer.text));
+        return true;
+    case KVFieldAnswer::Kind::Unknown:
+        break;
+    }
+    return false;
+}
+
+} // namespace KVFieldContent

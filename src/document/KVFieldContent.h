@@ -1,0 +1,23 @@
+#pragma once
+// Replacing the text between a field's markers. The paragraphs a new text
+// creates take over the paragraph attributes of the field's paragraph; a rich
+// text keeps its character formatting and its alignment.
+
+#include "document/KVDataFieldResolver.h"
+
+class KVDocument;
+class QTextDocumentFragment;
+struct KVFieldRange;
+
+namespace KVFieldContent {
+
+// Plain text in the formatting of the field's text.
+void setPlain(const KVFieldRange &field, const QString &text);
+// The body of another document; fields inside it lose their markers.
+void setRich(const KVFieldRange &field, const KVDocument &content);
+// A copied piece of text, exactly as it was.
+void setFragment(const KVFieldRange &field, const QTextDocumentFragment &fragment);
+// Plain or rich as the answer says; false for an unknown field (nothing changes).
+bool setAnswer(const KVFieldRange &field, const KVFieldAnswer &answer);
+
+} // namespace KVFieldContent

@@ -1,0 +1,203 @@
+#include "document/KVPageLayout.h"
+
+#include "document/KVDocument.h"
+#include "document/KVFields.h"
+#include "document/KVPagination.h"
+#include "document/KVRowHeights.h"
+#include "document/KVTextFieldValue.h"
+#include "document/KVTextGeometry.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+
+namespace {
+
+// A page keeps at least this much room for its body, whatever headers and footers take.
+constexpr qreal kMinBodyHeight = 567;
+
+qreal layOut(KVTextDocument *text, qreal width)
+{
+    if (!text)
+        return 0;
+    text->layOut(width);
+    if (KVRowHeights::fit(*text))
+        text->layOut(width);
+    return text->documentLayout()->documentSize().height();
+}
+
+bool hasPageFields(const QTextDocument *text)
+{
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.objectType() == KVTextObjectType::TextField
+                && IsPageField(format.stringProperty(KVTextProperty::TextFieldName)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Paragraphs with a rule below them: the line runs under their text from indent to indent.
+void paintParagraphRules(QPainter &painter, QTextDocument *text, const QRectF &clip)
+{
+    for (auto it = text->rootFrame()->begin(); !it.atEnd(); ++it) {
+        const QTextBlock block = it.currentBlock();
+        const qreal width = block.blockFormat().doubleProperty(KVTextProperty::BorderBottom);
+        if (!block.isValid() || width <= 0)
+            continue;
+        const qreal y = text->documentLayout()->blockBoundingRect(block).bottom() + width / 2;
+        if (y < clip.top() || y > clip.bottom())
+            continue;
+        const QTextBlockFormat format = block.blockFormat();
+        painter.save();
+        painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(QPointF(format.leftMargin(), y), QPointF(text->textWidth() - format.rightMargin(), y));
+        painter.restore();
+    }
+}
+
+} // namespace
+
+KVPageLayout::KVPageLayout(KVDocument &document)
+    : m_document(document)
+    , m_background(document)
+{
+    KVRenderState &state = document.renderState();
+    state.page = 1;
+    for (int i = 0; i < document.sectionCount(); ++i)
+        layOutSection(i);
+    state.pageCount = pageCount();
+}
+
+void KVPageLayout::layOutSection(int index)
+{
+    const KVSection &section = m_document.section(index);
+    const KVPageSetup setup = section.pageSetup();
+    const qreal width = setup.bodyWidth();
+
+    struct Frame
+    {
+        KVTextDocument *header, *footer;
+        qreal bodyTop, footerTop;
+    };
+    const auto frameFor = [&](int pageInSection) {
+        KVTextDocument *header = section.headerForPage(pageInSection);
+        KVTextDocument *footer = section.footerForPage(pageInSection);
+        const qreal headerHeight = layOut(header, width);
+        const qreal footerHeight = layOut(footer, width);
+        for (KVTextDocument *text : {header, footer}) {
+            if (text && !m_pageFieldTexts.contains(text) && hasPageFields(text))
+                m_pageFieldTexts.append(text);
+        }
+        Frame frame{header, footer, 0, 0};
+        frame.bodyTop = qMax<qreal>(setup.marginTop, setup.headerDistance + headerHeight);
+        frame.footerTop = setup.paperHeight - setup.footerDistance - footerHeight;
+        return frame;
+    };
+    const Frame first = frameFor(0);
+    const Frame other = frameFor(1);
+    const auto bodyHeight = [&](const Frame &frame) {
+        const qreal bottom = qMin<qreal>(setup.paperHeight - setup.marginBottom, frame.footerTop);
+        return qMax(kMinBodyHeight, bottom - frame.bodyTop);
+    };
+
+    KVTextDocument *body = section.body();
+    const qreal height = layOut(body, width);
+    const QList<KVPageSlice> slices = KVPagination::paginate(
+        KVTextGeometry::pageAtoms(*body), height,
+        [&](int page) { return bodyHeight(page == 0 ? first : other); }, m_document.widowOrphanControl());
+    for (int i = 0; i < slices.size(); ++i) {
+        const Frame &frame = i == 0 ? first : other;
+        m_pages.append(Page{index, i, slices[i].from, slices[i].to, frame.bodyTop, frame.footerTop, frame.header, frame.footer});
+    }
+}
+
+QSizeF KVPageLayout::pageSize(int page) const
+{
+    return m_document.section(m_pages.at(page).section).pageSetup().paperSize();
+}
+
+void KVPageLayout::paintPage(QPainter &painter, int page, const QRectF &pageRect, KVPaintTarget target) const
+{
+    const QSizeF paper = pageSize(page);
+    painter.save();
+    painter.translate(pageRect.topLeft());
+    painter.scale(pageRect.width() / paper.width(), pageRect.height() / paper.height());
+    paintPage(painter, page, target);
+    painter.restore();
+}
+
+void KVPageLayout::paintPage(QPainter &painter, int page, KVPaintTarget target) const
+{
+    const Page &p = m_pages.at(page);
+    const KVSection &section = m_document.section(p.section);
+    const KVPageSetup setup = section.pageSetup();
+    const QSizeF paper = setup.paperSize();
+
+    KVRenderState &state = m_document.renderState();
+    state.page = page + 1;
+    state.pageCount = pageCount();
+    state.target = target;
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    m_background.paintBehindText(painter, paper);
+    for (const KVPagePicture &picture : section.pagePictures()) {
+        if (picture.page == p.pageInSection)
+            painter.drawImage(picture.rect, m_document.pictures().image(picture.name));
+    }
+    const qreal textLeft = setup.marginLeft;
+    // Text may reach into the margins (negative indents, wide tables), never beyond the paper.
+    const QRectF wide(-textLeft, 0, paper.width(), paper.height());
+    if (p.header) {
+        painter.save();
+        painter.translate(textLeft, setup.headerDistance);
+        paintText(painter, p.header, wide, target);
+        painter.restore();
+    }
+    painter.save();
+    painter.translate(textLeft, p.bodyTop - p.from);
+    paintText(painter, section.body(), QRectF(-textLeft, p.from, paper.width(), p.to - p.from), target);
+    painter.restore();
+    if (p.footer) {
+        painter.save();
+        painter.translate(textLeft, p.footerTop);
+        paintText(painter, p.footer, wide, target);
+        painter.restore();
+    }
+    m_background.paintOverText(painter, paper, page == 0, target);
+    painter.restore();
+}
+
+void KVPageLayout::paintText(QPainter &painter, KVTextDocument *text, const QRectF &clip, KVPaintTarget target) const
+{
+    // Page numbers change the width of their fields.
+    if (m_pageFieldTexts.contains(text))
+        text->invalidateLayout();
+    QAbstractTextDocumentLayout::PaintContext context;
+    // Lines are drawn when they reach into the clip; the line that ends where a
+    // page begins must not, or its text would sit hidden on two pages.
+    context.clip = clip.adjusted(0, 1, 0, -1);
+    context.palette.setColor(QPalette::Text, Qt::black);
+    if (target == KVPaintTarget::Screen) {
+        // Choice texts show on screen in teal and underlined; on paper they look like the text around them.
+        QTextCharFormat choice;
+        choice.setForeground(QColor(0, 128, 128));
+        choice.setFontUnderline(true);
+        for (const KVFieldRange &field : KVFields::collect(text)) {
+            if (field.kind != KVFieldKind::Choice)
+                continue;
+            QTextCursor cursor(text);
+            cursor.setPosition(field.begin + 1);
+            cursor.setPosition(field.end, QTextCursor::KeepAnchor);
+            context.selections.append({cursor, choice});
+        }
+    }
+    painter.save();
+    painter.setClipRect(clip, Qt::IntersectClip);
+    text->documentLayout()->draw(&painter, context);
+    paintParagraphRules(painter, text, clip);
+    painter.restore();
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Table rows with a height: Qt's tables have no row heights, so a row that
+// its contents leave lower gets the missing height as cell padding (above,
+// below or both, by the cell's vertical alignment). The padding added is
+// kept beside the cell's own, so files never store it.
+//
+// An exact height is honoured as a minimum: contents taller than the row
+// are shown, not cut off.
+
+class QTextDocument;
+
+namespace KVRowHeights {
+
+// Adjusts the rows of every table of a laid-out text; true when something changed.
+bool fit(QTextDocument &text);
+
+} // namespace KVRowHeights

@@ -1,0 +1,21 @@
+#pragma once
+// RTF for the subset the program meets: paragraphs with alignment, indents,
+// spacing and tabs; fonts, sizes, bold, italic, underline, strike-out, super-
+// and subscript and colours; simple tables; headers and footers; pictures;
+// document variables; and fields: data fields as MERGEFIELD, form fields as
+// FORMTEXT, choice texts as HYPERLINK, text fields by their name.
+
+#include <QByteArray>
+#include <QString>
+
+class KVDocument;
+
+namespace KVRtfFormat {
+
+QByteArray write(const KVDocument &document);
+// Replaces the document's content. Malformed input never crashes or hangs:
+// nesting and sizes are bounded, and what was read before a fault is kept.
+bool read(const QByteArray &data, KVDocument &document, QString *error = nullptr);
+bool recognises(const QByteArray &data);
+
+} // namespace KVRtfFormat

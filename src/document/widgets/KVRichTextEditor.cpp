@@ -1,0 +1,269 @@
+#include "document/widgets/KVRichTextEditor.h"
+
+#include "document/KVDocument.h"
+#include "document/KVDocumentIO.h"
+#include "document/KVLengthScale.h"
+#include "document/KVTwips.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The editor measures in pixels of 96 dpi, the document in twips.
+constexpr double kTwipsPerPixel = 1440.0 / 96.0;
+constexpr int kMinZoom = 25;
+constexpr int kMaxZoom = 500;
+constexpr int kZoomStep = 10;
+
+QAction *formatAction(QToolBar *bar, const QString &text, const QString &tip, bool checkable = true)
+{
+    QAction *action = bar->addAction(text);
+    action->setToolTip(tip);
+    action->setCheckable(checkable);
+    return action;
+}
+
+} // namespace
+
+KVRichTextEditor::KVRichTextEditor(QWidget *parent)
+    : QWidget(parent)
+    , m_toolBar(new QToolBar(this))
+    , m_edit(new QTextEdit(this))
+    , m_source(std::make_unique<KVDocument>())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_edit);
+    m_edit->setAcceptRichText(false); // pasted text takes the formatting at the cursor
+    m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    buildToolBar();
+    clear();
+
+    connect(m_edit, &QTextEdit::currentCharFormatChanged, this, &KVRichTextEditor::showFormat);
+    connect(m_edit, &QTextEdit::cursorPositionChanged, this, &KVRichTextEditor::showAlignment);
+    connect(m_edit->document(), &QTextDocument::modificationChanged, this, &KVRichTextEditor::modificationChanged);
+}
+
+KVRichTextEditor::~KVRichTextEditor() = default;
+
+void KVRichTextEditor::buildToolBar()
+{
+    m_font = new QFontComboBox(m_toolBar);
+    m_font->setFontFilters(QFontComboBox::ScalableFonts);
+    m_toolBar->addWidget(m_font);
+    connect(m_font, &QFontComboBox::textActivated, this, [this](const QString &family) {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{family});
+        mergeFormat(format);
+    });
+
+    m_size = new QComboBox(m_toolBar);
+    m_size->setEditable(true);
+    for (int size = 6; size <= 96; size += size < 12 ? 1 : size < 28 ? 2 : size < 48 ? 8 : 24)
+        m_size->addItem(QString::number(size));
+    m_toolBar->addWidget(m_size);
+    connect(m_size, &QComboBox::textActivated, this, [this](const QString &text) {
+        bool ok = false;
+        const double size = text.toDouble(&ok);
+        if (!ok || size < 6 || size > 96)
+            return;
+        QTextCharFormat format;
+        format.setFontPointSize(size);
+        mergeFormat(format);
+    });
+
+    m_bold = formatAction(m_toolBar, QStringLiteral("F"), QStringLiteral("Fett"));
+    QFont look = m_bold->font();
+    look.setBold(true);
+    m_bold->setFont(look);
+    connect(m_bold, &QAction::triggered, this, [this](bool on) {
+        QTextCharFormat format;
+        format.setFontWeight(on ? QFont::Bold : QFont::Normal);
+        mergeFormat(format);
+    });
+    m_italic = formatAction(m_toolBar, QStringLiteral("K"), QStringLiteral("Kursiv"));
+    look = m_italic->font();
+    look.setItalic(true);
+    m_italic->setFont(look);
+    connect(m_italic, &QAction::triggered, this, [this](bool on) {
+        QTextCharFormat format;
+        format.setFontItalic(on);
+        mergeFormat(format);
+    });
+    m_underline = formatAction(m_toolBar, QStringLiteral("U"), QStringLiteral("Unterstrichen"));
+    look = m_underline->font();
+    look.setUnderline(true);
+    m_underline->setFont(look);
+    connect(m_underline, &QAction::triggered, this, [this](bool on) {
+        QTextCharFormat format;
+        format.setFontUnderline(on);
+        mergeFormat(format);
+    });
+    m_superscript = formatAction(m_toolBar, QStringLiteral("x²"), QStringLiteral("Hochgestellt"));
+    connect(m_superscript, &QAction::triggered, this, [this](bool on) {
+        QTextCharFormat format;
+        format.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
+        mergeFormat(format);
+    });
+
+    m_toolBar->addSeparator();
+    auto *alignments = new QActionGroup(this);
+    const struct { const char *text; const char *tip; Qt::Alignment alignment; } kinds[] = {
+        {"links", "Linksbündig", Qt::AlignLeft},
+        {"mitte", "Zentriert", Qt::AlignHCenter},
+        {"rechts", "Rechtsbündig", Qt::AlignRight},
+        {"Block", "Blocksatz", Qt::AlignJustify},
+    };
+    for (const auto &kind : kinds) {
+        QAction *action = formatAction(m_toolBar, QString::fromUtf8(kind.text), QString::fromUtf8(kind.tip));
+        alignments->addAction(action);
+        m_alignments.append(action);
+        const Qt::Alignment alignment = kind.alignment;
+        connect(action, &QAction::triggered, this, [this, alignment] { m_edit->setAlignment(alignment); });
+    }
+
+    m_toolBar->addSeparator();
+    connect(formatAction(m_toolBar, QStringLiteral("+"), QStringLiteral("Vergrößern"), false), &QAction::triggered, this,
+            [this] { setZoom(m_zoom + kZoomStep); });
+    connect(formatAction(m_toolBar, QStringLiteral("−"), QStringLiteral("Verkleinern"), false), &QAction::triggered, this,
+            [this] { setZoom(m_zoom - kZoomStep); });
+    QAction *undo = formatAction(m_toolBar, QStringLiteral("↶"), QStringLiteral("Rückgängig"), false);
+    undo->setEnabled(false);
+    connect(undo, &QAction::triggered, m_edit, &QTextEdit::undo);
+    connect(m_edit, &QTextEdit::undoAvailable, undo, &QAction::setEnabled);
+}
+
+void KVRichTextEditor::setContent(const QString &stored)
+{
+    m_source = KVDocumentIO::fromText(stored);
+    QTextDocument *text = m_edit->document();
+    text->clear();
+    text->setDefaultFont(m_source->defaultFont());
+    for (const QString &name : m_source->pictures().names())
+        text->addResource(QTextDocument::ImageResource, QUrl(name), m_source->pictures().image(name));
+    QTextCursor cursor(text);
+    cursor.insertFragment(QTextDocumentFragment(m_source->body()));
+    QTextCursor first(text);
+    first.setBlockFormat(m_source->body()->firstBlock().blockFormat());
+    KVLengthScale::scale(*text, 1.0 / kTwipsPerPixel);
+    applyLayoutResolution();
+    text->clearUndoRedoStacks();
+    text->setModified(false);
+    m_edit->moveCursor(QTextCursor::Start);
+}
+
+QString KVRichTextEditor::content() const
+{
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(QTextDocumentFragment(m_edit->document()));
+    QTextCursor(&copy).setBlockFormat(m_edit->document()->firstBlock().blockFormat());
+    KVLengthScale::scale(copy, kTwipsPerPixel);
+
+    KVDocument document;
+    document.setDefaultFont(m_source->defaultFont());
+    document.setDefaultTabStop(m_source->defaultTabStop());
+    document.pictures() = m_source->pictures();
+    document.body()->copyFrom(copy);
+    return KVDocumentIO::toText(document);
+}
+
+void KVRichTextEditor::clear()
+{
+    setContent(QString());
+}
+
+void KVRichTextEditor::insertText(const QString &text)
+{
+    QString normalized = text;
+    normalized.replace(QLatin1String("\r\n"), QString(QChar::ParagraphSeparator));
+    normalized.replace(QLatin1Char('\r'), QChar::ParagraphSeparator);
+    normalized.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_edit->textCursor().insertText(normalized);
+    m_edit->ensureCursorVisible();
+}
+
+bool KVRichTextEditor::isModified() const
+{
+    return m_edit->document()->isModified();
+}
+
+void KVRichTextEditor::setModified(bool modified)
+{
+    m_edit->document()->setModified(modified);
+}
+
+void KVRichTextEditor::setZoom(int percent)
+{
+    m_zoom = qBound(kMinZoom, percent, kMaxZoom);
+    applyLayoutResolution();
+}
+
+void KVRichTextEditor::setTextWidth(int twips)
+{
+    m_textWidth = qMax(567, twips);
+    applyLayoutResolution();
+}
+
+void KVRichTextEditor::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly);
+    m_toolBar->setEnabled(!readOnly);
+}
+
+// Zooming lays the text out for a resolution of 96 dpi times the zoom: fonts,
+// tables and pictures grow with it, and so do the wrapping width and the tab stops.
+void KVRichTextEditor::applyLayoutResolution()
+{
+    const double dpi = 96.0 * m_zoom / 100.0;
+    auto device = std::make_unique<QImage>(1, 1, QImage::Format_Mono);
+    device->setDotsPerMeterX(qRound(dpi / 0.0254));
+    device->setDotsPerMeterY(qRound(dpi / 0.0254));
+    QTextDocument *text = m_edit->document();
+    text->documentLayout()->setPaintDevice(device.get());
+    m_layoutDevice = std::move(device);
+    QTextOption option = text->defaultTextOption();
+    option.setTabStopDistance(KVTwips::toDevice(m_source->defaultTabStop(), dpi));
+    text->setDefaultTextOption(option);
+    m_edit->setLineWrapColumnOrWidth(qRound(KVTwips::toDevice(m_textWidth, dpi)));
+    text->markContentsDirty(0, text->characterCount());
+}
+
+void KVRichTextEditor::mergeFormat(const QTextCharFormat &format)
+{
+    QTextCursor cursor = m_edit->textCursor();
+    if (!cursor.hasSelection())
+        cursor.select(QTextCursor::WordUnderCursor);
+    cursor.mergeCharFormat(format);
+    m_edit->mergeCurrentCharFormat(format);
+    m_edit->setFocus();
+}
+
+void KVRichTextEditor::showFormat(const QTextCharFormat &format)
+{
+    const QFont font = format.font().resolve(m_edit->document()->defaultFont());
+    m_font->setCurrentFont(font);
+    m_size->setEditText(QString::number(font.pointSizeF()));
+    m_bold->setChecked(font.bold());
+    m_italic->setChecked(font.italic());
+    m_underline->setChecked(font.underline());
+    m_superscript->setChecked(format.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+}
+
+void KVRichTextEditor::showAlignment()
+{
+    const Qt::Alignment alignment = m_edit->alignment() & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment kinds[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+    for (int i = 0; i < 4; ++i)
+        m_alignments[i]->setChecked(alignment == kinds[i] || (i == 0 && alignment == Qt::AlignLeading));
+}

@@ -1,0 +1,73 @@
+#pragma once
+// An editor for rich texts without pages (the assessment text, notes): a tool
+// bar with font, size, bold, italic, underline, superscript, the four
+// alignments, zoom and undo above the text. It reads the native format, RTF
+// or plain text and writes the native format.
+//
+// The text is edited in screen pixels; zooming changes the resolution the
+// text is laid out for, so the content itself never changes by zooming.
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+class KVDocument;
+class QAction;
+class QComboBox;
+class QFontComboBox;
+class QImage;
+class QTextCharFormat;
+class QTextEdit;
+class QToolBar;
+
+class KVRichTextEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KVRichTextEditor(QWidget *parent = nullptr);
+    ~KVRichTextEditor() override;
+
+    void setContent(const QString &stored);
+    QString content() const;
+    void clear();
+
+    // Inserts text at the cursor in its current formatting: CR LF starts a
+    // paragraph, LF a new line. For the text-module pickers.
+    void insertText(const QString &text);
+
+    bool isModified() const;
+    void setModified(bool modified);
+
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent);
+    // The width the text wraps at, in twips (17 cm unless told otherwise).
+    void setTextWidth(int twips);
+    void setReadOnly(bool readOnly);
+
+    QTextEdit *textEdit() const { return m_edit; }
+
+signals:
+    void modificationChanged(bool modified);
+
+private:
+    void buildToolBar();
+    void applyLayoutResolution();
+    void mergeFormat(const QTextCharFormat &format);
+    void showFormat(const QTextCharFormat &format);
+    void showAlignment();
+
+    QToolBar *m_toolBar = nullptr;
+    QTextEdit *m_edit = nullptr;
+    QFontComboBox *m_font = nullptr;
+    QComboBox *m_size = nullptr;
+    QAction *m_bold = nullptr;
+    QAction *m_italic = nullptr;
+    QAction *m_underline = nullptr;
+    QAction *m_superscript = nullptr;
+    QList<QAction *> m_alignments;
+    std::unique_ptr<QImage> m_layoutDevice;
+    std::unique_ptr<KVDocument> m_source; // settings and pictures of the loaded text
+    int m_zoom = 100;
+    int m_textWidth = 9638; // 17 cm
+};
