@@ -84,8 +84,6 @@ TfrmDatenblatt::TfrmDatenblatt(TdmData &data, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pcDatenblatt);
     layout->addLayout(createBottomBar());
-    // A fixed border: the window keeps the size its pages need.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     loadClassItems();
     if (KVProg().ReadOnly) {
@@ -99,6 +97,8 @@ TfrmDatenblatt::TfrmDatenblatt(TdmData &data, QWidget *parent)
     connect(pcDatenblatt, &QTabWidget::currentChanged, this, &TfrmDatenblatt::updateCaption);
     recordShown();
     edName->setFocus();
+    // A fixed border: the window keeps the size its pages need.
+    setFixedSize(sizeHint());
 }
 
 QWidget *TfrmDatenblatt::createPupilPage()
@@ -144,10 +144,11 @@ QWidget *TfrmDatenblatt::createPupilPage()
     postcode->setFixedWidth(60);
     addRow(QStringLiteral("PLZ / Ort"), {postcode, createEdit("edOrt", QStringLiteral("Ort"))}, 1);
     addRow(QStringLiteral("Telefon"), {createEdit("edTelefon", QStringLiteral("Telefon"))});
+    QLineEdit *mail = createEdit("edEMail", QStringLiteral("EMail"));
     QPushButton *btEMail = createButton("btEMail", QStringLiteral("@"), QStringLiteral("Standard-E-Mailprogramm starten"));
     btEMail->setFixedWidth(28);
     connect(btEMail, &QPushButton::clicked, this, &TfrmDatenblatt::mailParents);
-    addRow(QStringLiteral("E-Mail"), {createEdit("edEMail", QStringLiteral("EMail")), btEMail});
+    addRow(QStringLiteral("E-Mail"), {mail, btEMail});
 
     QLineEdit *enrolment = createEdit("edEinschuldatum", QStringLiteral("Einschuldatum"),
                                       QStringLiteral("Einschulungsdatum Grundschule\r\n(TT.MM.JJJJ)"));
@@ -650,6 +651,7 @@ void TfrmDatenblatt::insertTextModules()
     const TKVTBChoice choice = PickModules(KVTextbausteine(), true, this);
     if (!choice.text.isEmpty())
         reNotizen->insertText(choice.text);
+    activateWindow();
     reNotizen->textEdit()->setFocus();
 }
 

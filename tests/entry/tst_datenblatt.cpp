@@ -117,6 +117,8 @@ private slots:
     void captionForms();
     void keysEditSaveAndStep();
     void datesTakeOnlyDigitsAndPoints();
+    void newClassCanBePickedAgain();
+    void deletingAsksFirst();
     void search_data();
     void search();
     void droppedPhotos_data();
@@ -287,6 +289,47 @@ void TestDatenblatt::datesTakeOnlyDigitsAndPoints()
         child<QToolButton>(sheet, "nvCancel")->click();
         QCOMPARE(date->text(), QStringLiteral("01.08.2001"));
     });
+}
+
+void TestDatenblatt::newClassCanBePickedAgain()
+{
+    TKVPromptScope prompts;
+    runSheet([&](QDialog *sheet) {
+        auto *klasse = child<QComboBox>(sheet, "cbKlasse");
+        QCOMPARE(klasse->count(), 3); // 4a, 4b, 4c of the school year
+        klasse->setFocus();
+        klasse->lineEdit()->selectAll();
+        QTest::keyClicks(klasse->lineEdit(), "4d");
+        QCOMPARE(klasse->findText(QStringLiteral("4d")), -1);
+        press(Qt::Key_F9);
+        QVERIFY(klasse->findText(QStringLiteral("4d")) >= 0);
+        press(Qt::Key_F4);
+        QVERIFY(klasse->currentText().isEmpty());
+        QVERIFY(klasse->findText(QStringLiteral("4d")) >= 0);
+    });
+    QCOMPARE(stored("Klasse", "Schröder", "Greta").toString(), QStringLiteral("4d"));
+}
+
+void TestDatenblatt::deletingAsksFirst()
+{
+    const int pupils = m_school->Count(QStringLiteral("1 = 1"));
+    TKVPromptScope prompts;
+    prompts->answer(QStringLiteral("No"));
+    prompts->answer(QStringLiteral("Yes"));
+    runSheet([&](QDialog *sheet) {
+        auto *remove = child<QToolButton>(sheet, "nvDelete");
+        remove->click();
+        QCOMPARE(m_school->Count(QStringLiteral("1 = 1")), pupils);
+        remove->click();
+        QCOMPARE(m_school->Count(QStringLiteral("1 = 1")), pupils - 1);
+        // The sheet shows the pupil that is now current.
+        const QString name = m_school->data().tbDaten().FieldValue("Name").toString();
+        QCOMPARE(child<QLineEdit>(sheet, "edName")->text(), name);
+        QVERIFY(sheet->windowTitle().contains(name));
+    });
+    QCOMPARE(prompts->shown().size(), 2);
+    QCOMPARE(prompts->shown().constFirst().text, QStringLiteral("Datensatz löschen?"));
+    QVERIFY(stored("ID", "Schröder", "Greta").isNull());
 }
 
 void TestDatenblatt::search_data()
@@ -637,8 +680,9 @@ void TestDatenblatt::readOnlyTakesNoInput()
         auto *name = child<QLineEdit>(sheet, "edName");
         QTest::keyClicks(name, "xyz");
         QCOMPARE(name->text(), QStringLiteral("Schröder"));
-        QTest::keyClick(sheet, Qt::Key_F8);
-        QTest::keyClick(sheet, Qt::Key_F4);
+        QVERIFY(QApplication::focusWidget());
+        press(Qt::Key_F8);
+        press(Qt::Key_F4);
         QCOMPARE(table.State(), TKVTableState::Browse);
         for (const char *button : {"nvInsert", "nvDelete", "nvPost", "nvCancel"})
             QVERIFY(!child<QToolButton>(sheet, button)->isEnabled());

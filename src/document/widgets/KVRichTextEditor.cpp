@@ -162,6 +162,9 @@ void KVRichTextEditor::setContent(const QString &stored)
     text->clearUndoRedoStacks();
     text->setModified(false);
     m_edit->moveCursor(QTextCursor::Start);
+    // The edit announces only changes of the format; a new text may start with the same.
+    showFormat(m_edit->currentCharFormat());
+    showAlignment();
 }
 
 QString KVRichTextEditor::content() const
