@@ -19,6 +19,7 @@
 #include "textmodules/KVTextbau.h"
 #include "textmodules/fTBSelect.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -36,7 +37,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -642,8 +645,16 @@ void TfrmDatenblatt::printNotes()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageMargins(QMarginsF(25, 20, 20, 20), QPageLayout::Millimeter);
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() == QDialog::Accepted)
-        reNotizen->textEdit()->document()->print(&printer);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // Laid out in pages of the printer, so that its margins are the only ones.
+    std::unique_ptr<QTextDocument> copy(reNotizen->textEdit()->document()->clone());
+    copy->documentLayout()->setPaintDevice(&printer);
+    copy->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+    QTextFrameFormat frame = copy->rootFrame()->frameFormat();
+    frame.setMargin(0);
+    copy->rootFrame()->setFrameFormat(frame);
+    copy->print(&printer);
 }
 
 void TfrmDatenblatt::insertTextModules()
