@@ -54,11 +54,6 @@ QString field(const TKVTable &table, const char *name)
     return table.FieldValue(QLatin1String(name)).toString();
 }
 
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    return new QLabel(text, parent);
-}
-
 } // namespace
 
 void TfrmDatenblatt::Execute(QWidget *parent)
@@ -71,12 +66,12 @@ void TfrmDatenblatt::Execute(QWidget *parent)
 }
 
 TfrmDatenblatt::TfrmDatenblatt(TdmData &data, QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent)
     , m_data(data)
     , m_controls(new TKVRecordControls(data.tbDaten(), this))
 {
     setObjectName(QStringLiteral("frmDatenblatt"));
-    setWindowTitle(QStringLiteral("Datenblatt"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
     setAcceptDrops(true);
 
     pcDatenblatt = new QTabWidget(this);
@@ -110,12 +105,12 @@ QWidget *TfrmDatenblatt::createPupilPage()
     tsSchuelerdaten->setObjectName(QStringLiteral("tsSchuelerdaten"));
     auto *grid = new QGridLayout;
     int row = 0;
-    auto addRow = [&](const QString &label, std::initializer_list<QWidget *> widgets, int stretchAt = 0) {
+    auto addRow = [&](const QString &text, std::initializer_list<QWidget *> widgets, int stretchAt = 0) {
         auto *line = new QHBoxLayout;
         int index = 0;
         for (QWidget *widget : widgets)
             line->addWidget(widget, index++ == stretchAt ? 1 : 0);
-        grid->addWidget(caption(label, tsSchuelerdaten), row, 0);
+        grid->addWidget(new QLabel(text, tsSchuelerdaten), row, 0);
         grid->addLayout(line, row++, 1);
     };
 
@@ -133,14 +128,14 @@ QWidget *TfrmDatenblatt::createPupilPage()
     connect(btStaat, &QPushButton::clicked, this, &TfrmDatenblatt::chooseState);
     QLineEdit *snr = createEdit("edSNR", QStringLiteral("SNR"));
     snr->setFixedWidth(kDateWidth);
-    addRow(QStringLiteral("Staat"), {edStaat, btStaat, new QWidget(tsSchuelerdaten), caption(QStringLiteral("Schüler-Nr."), tsSchuelerdaten), snr}, 2);
+    addRow(QStringLiteral("Staat"), {edStaat, btStaat, new QWidget(tsSchuelerdaten), new QLabel(QStringLiteral("Schüler-Nr."), tsSchuelerdaten), snr}, 2);
 
     cbKlasse = createCombo("cbKlasse", QStringLiteral("Klasse"), {}, true);
     cbKlasse->setFixedWidth(96);
     QComboBox *sex = createCombo("cbGeschlecht", QStringLiteral("Geschlecht"), {QStringLiteral("M"), QStringLiteral("W")},
                                  false, QStringLiteral("Geschlecht (W=weiblich M=männlich)"));
     sex->setFixedWidth(kDateWidth);
-    addRow(QStringLiteral("Klasse"), {cbKlasse, new QWidget(tsSchuelerdaten), caption(QStringLiteral("Geschlecht"), tsSchuelerdaten), sex}, 1);
+    addRow(QStringLiteral("Klasse"), {cbKlasse, new QWidget(tsSchuelerdaten), new QLabel(QStringLiteral("Geschlecht"), tsSchuelerdaten), sex}, 1);
 
     addRow(QStringLiteral("Straße"), {createEdit("edStrasse", QStringLiteral("Strasse"))});
     QLineEdit *postcode = createEdit("edPLZ", QStringLiteral("PLZ"));
@@ -155,11 +150,11 @@ QWidget *TfrmDatenblatt::createPupilPage()
 
     QLineEdit *enrolment = createEdit("edEinschuldatum", QStringLiteral("Einschuldatum"),
                                       QStringLiteral("Einschulungsdatum Grundschule\r\n(TT.MM.JJJJ)"));
-    addRow(QStringLiteral("Einschulung"), {enrolment, caption(QStringLiteral("in"), tsSchuelerdaten),
+    addRow(QStringLiteral("Einschulung"), {enrolment, new QLabel(QStringLiteral("in"), tsSchuelerdaten),
                                            createEdit("edEinschulschule", QStringLiteral("Einschulschule"))}, 2);
     QLineEdit *arrival = createEdit("edZugangdatum", QStringLiteral("Zugangdatum"),
                                     QStringLiteral("Zugangsdatum an eigener Schule \r\n(TT.MM.JJJJ)"));
-    addRow(QStringLiteral("Zugang"), {arrival, caption(QStringLiteral("von"), tsSchuelerdaten),
+    addRow(QStringLiteral("Zugang"), {arrival, new QLabel(QStringLiteral("von"), tsSchuelerdaten),
                                       createEdit("edZugangschule", QStringLiteral("Zugangschule"))}, 2);
     for (QLineEdit *date : {birthDate, enrolment, arrival})
         date->setFixedWidth(kDateWidth);
@@ -167,9 +162,9 @@ QWidget *TfrmDatenblatt::createPupilPage()
     // The guardians, two rows under one heading line.
     auto *parents = new QGroupBox(QStringLiteral("Eltern"), tsSchuelerdaten);
     auto *parentGrid = new QGridLayout(parents);
-    parentGrid->addWidget(caption(QStringLiteral("Anrede"), parents), 0, 0);
-    parentGrid->addWidget(caption(QStringLiteral("Name"), parents), 0, 1);
-    parentGrid->addWidget(caption(QStringLiteral("Vorname"), parents), 0, 2);
+    parentGrid->addWidget(new QLabel(QStringLiteral("Anrede"), parents), 0, 0);
+    parentGrid->addWidget(new QLabel(QStringLiteral("Name"), parents), 0, 1);
+    parentGrid->addWidget(new QLabel(QStringLiteral("Vorname"), parents), 0, 2);
     const QStringList salutations{QStringLiteral("Frau"), QStringLiteral("Herr")};
     for (int guardian = 1; guardian <= 2; ++guardian) {
         const QString prefix = QStringLiteral("EB%1").arg(guardian);
@@ -221,7 +216,7 @@ QWidget *TfrmDatenblatt::createNotesPage()
     connect(btNotizenLoeschen, &QPushButton::clicked, this, &TfrmDatenblatt::deleteNotes);
     connect(btNotizenDrucken, &QPushButton::clicked, this, &TfrmDatenblatt::printNotes);
     auto *top = new QHBoxLayout;
-    top->addWidget(caption(QStringLiteral("zusätzliche Notizen"), tsNotizen), 1);
+    top->addWidget(new QLabel(QStringLiteral("zusätzliche Notizen"), tsNotizen), 1);
     top->addWidget(btNotizenLoeschen);
     top->addWidget(btNotizenDrucken);
 

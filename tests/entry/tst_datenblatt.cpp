@@ -135,6 +135,7 @@ private slots:
     void mailtoUrlKeepsEveryCharacter();
     void closingANewPupil_data();
     void closingANewPupil();
+    void firstPupilOfAnEmptySchool();
     void readOnlyTakesNoInput();
 
 private:
@@ -666,6 +667,28 @@ void TestDatenblatt::closingANewPupil()
     QCOMPARE(m_school->Count(QStringLiteral("Name = 'Neuling'")), stored);
     QCOMPARE(m_school->Count(QStringLiteral("1 = 1")), pupils + stored);
     QCOMPARE(m_school->data().tbDaten().State(), TKVTableState::Browse);
+}
+
+void TestDatenblatt::firstPupilOfAnEmptySchool()
+{
+    TKVPromptScope prompts;
+    QVERIFY(m_school->data().EmptyStudentTable());
+    // As in a new school, whose year is this one: the new pupil stays in the list.
+    m_school->data().SetStudentFilter(QString());
+    TKVTable &table = m_school->data().tbDaten();
+    QVERIFY(table.IsEmpty());
+    runSheet([&](QDialog *sheet) {
+        QCOMPARE(sheet->windowTitle(), QStringLiteral(" ** Neuer Schüler "));
+        // The first key inserts; what it typed stays, the other fields get the defaults.
+        QTest::keyClicks(QApplication::focusWidget(), "Erster");
+        QCOMPARE(table.State(), TKVTableState::Insert);
+        QCOMPARE(child<QLineEdit>(sheet, "edName")->text(), QStringLiteral("Erster"));
+        QCOMPARE(child<QComboBox>(sheet, "cbGeschlecht")->currentText(), QStringLiteral("M"));
+        press(Qt::Key_F9);
+        QCOMPARE(sheet->windowTitle(), QStringLiteral(" Erster,     "));
+    });
+    QCOMPARE(m_school->Count(QStringLiteral("1 = 1")), 1);
+    QCOMPARE(m_school->Count(QStringLiteral("Name = 'Erster' AND Geschlecht = 'M'")), 1);
 }
 
 void TestDatenblatt::readOnlyTakesNoInput()
