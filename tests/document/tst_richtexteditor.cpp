@@ -7,6 +7,8 @@
 #include "document/widgets/KVRichTextEditor.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -23,6 +25,7 @@ private slots:
     void toolBarFormatsTheSelection();
     void readsRtfAndPlainText_data();
     void readsRtfAndPlainText();
+    void zoomsToItsWidthAndShowsTheLoadedFormat();
 };
 
 namespace {
@@ -128,6 +131,41 @@ void TestRichTextEditor::readsRtfAndPlainText()
     editor.setContent(stored);
     QCOMPARE(editor.textEdit()->toPlainText(), text);
     QCOMPARE(read(editor.content())->body()->toPlainText(), text);
+}
+
+void TestRichTextEditor::zoomsToItsWidthAndShowsTheLoadedFormat()
+{
+    // The tool bar shows the size of an empty text before the cursor has moved.
+    KVRichTextEditor editor;
+    QComboBox *size = nullptr;
+    for (QComboBox *box : editor.findChildren<QComboBox *>())
+        if (!qobject_cast<QFontComboBox *>(box))
+            size = box;
+    QCOMPARE(size->currentText(), QString::number(editor.textEdit()->document()->defaultFont().pointSizeF()));
+    editor.setContent(storedText());
+
+    QTextEdit *edit = editor.textEdit();
+    // The wrapping width fills what the margins leave of the visible width.
+    const auto unused = [edit] {
+        const int room = edit->viewport()->width() - 2 * int(edit->document()->documentMargin());
+        return room - edit->lineWrapColumnOrWidth();
+    };
+    editor.setZoomToWidth(true);
+    editor.resize(500, 300);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QVERIFY(unused() >= 0 && unused() <= 8);
+    const int narrow = editor.zoom();
+    editor.resize(900, 300);
+    QTRY_VERIFY(editor.zoom() > narrow);
+    QVERIFY(unused() >= 0 && unused() <= 8);
+
+    // A zoom of its own ends following the width.
+    editor.setZoom(100);
+    editor.resize(600, 300);
+    QTest::qWait(20);
+    QCOMPARE(editor.zoom(), 100);
+    QVERIFY(!editor.isModified());
 }
 
 QTEST_MAIN(TestRichTextEditor)

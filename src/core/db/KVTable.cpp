@@ -64,6 +64,7 @@ void TKVTable::Open()
         m_readStatement.reset();
         throw;
     }
+    emit stateChanged(m_state);
 }
 
 void TKVTable::Close()
@@ -88,6 +89,7 @@ void TKVTable::Close()
     emit rowsReset();
     emit recordCountChanged(0);
     emit currentRowChanged(-1);
+    emit stateChanged(m_state);
 }
 
 // --- rows ---
@@ -359,6 +361,7 @@ bool TKVTable::Edit()
     m_original = m_current;
     m_buffer = m_current;
     m_state = TKVTableState::Edit;
+    emit stateChanged(m_state);
     return true;
 }
 
@@ -373,6 +376,7 @@ void TKVTable::Insert()
         OnNewRecord(*this);
     if (OnCalcFields)
         OnCalcFields(m_buffer);
+    emit stateChanged(m_state);
 }
 
 bool TKVTable::Post()
@@ -398,10 +402,11 @@ bool TKVTable::Post()
         updateFilterRow(stored.RowId());
     if (inserting || filterTouched || orderTouched) {
         placeRow(stored);
-        return true;
+    } else {
+        m_current = stored;
+        emit rowChanged(m_row);
     }
-    m_current = stored;
-    emit rowChanged(m_row);
+    emit stateChanged(m_state);
     return true;
 }
 
@@ -492,6 +497,7 @@ void TKVTable::Cancel()
     m_original = m_buffer = TKVRecord();
     if (editing)
         emit rowChanged(m_row);
+    emit stateChanged(m_state);
 }
 
 bool TKVTable::Delete()

@@ -127,6 +127,8 @@ signals:
     void rowChanged(int row);
     void currentRowChanged(int row);
     void recordCountChanged(int count);
+    // Browse, Edit, Insert or Inactive was entered; a new record has its defaults by then.
+    void stateChanged(TKVTableState state);
 
 private:
     void requireActive() const;

@@ -49,6 +49,7 @@ KVRichTextEditor::KVRichTextEditor(QWidget *parent)
     m_edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
     buildToolBar();
     clear();
+    m_edit->viewport()->installEventFilter(this);
 
     connect(m_edit, &QTextEdit::currentCharFormatChanged, this, &KVRichTextEditor::showFormat);
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, &KVRichTextEditor::showAlignment);
@@ -161,6 +162,9 @@ void KVRichTextEditor::setContent(const QString &stored)
     text->clearUndoRedoStacks();
     text->setModified(false);
     m_edit->moveCursor(QTextCursor::Start);
+    // The edit announces only changes of the format; a new text may start with the same.
+    showFormat(m_edit->currentCharFormat());
+    showAlignment();
 }
 
 QString KVRichTextEditor::content() const
@@ -205,13 +209,48 @@ void KVRichTextEditor::setModified(bool modified)
 
 void KVRichTextEditor::setZoom(int percent)
 {
+    if (m_zoomToWidth)
+        setZoomToWidth(false);
     m_zoom = qBound(kMinZoom, percent, kMaxZoom);
+    applyLayoutResolution();
+}
+
+void KVRichTextEditor::setZoomToWidth(bool on)
+{
+    m_zoomToWidth = on;
+    // A scroll bar that came and went with the text's height would change
+    // the width, and so the zoom, back and forth.
+    m_edit->setVerticalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    m_edit->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (on)
+        fitZoomToWidth();
+}
+
+bool KVRichTextEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_edit->viewport() && event->type() == QEvent::Resize && m_zoomToWidth)
+        fitZoomToWidth();
+    return QWidget::eventFilter(watched, event);
+}
+
+// The wrapping width plus the document's margins fill the visible width.
+void KVRichTextEditor::fitZoomToWidth()
+{
+    const double margins = 2 * m_edit->document()->documentMargin();
+    const double textPixels = m_textWidth / kTwipsPerPixel;
+    const int fitting = int((m_edit->viewport()->width() - margins) * 100.0 / textPixels);
+    const int zoom = qBound(kMinZoom, fitting, kMaxZoom);
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
     applyLayoutResolution();
 }
 
 void KVRichTextEditor::setTextWidth(int twips)
 {
     m_textWidth = qMax(567, twips);
+    if (m_zoomToWidth)
+        fitZoomToWidth();
     applyLayoutResolution();
 }
 

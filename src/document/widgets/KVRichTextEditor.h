@@ -40,7 +40,10 @@ public:
     void setModified(bool modified);
 
     int zoom() const { return m_zoom; }
+    // A fixed zoom; ends zooming to the width.
     void setZoom(int percent);
+    // The zoom follows the editor's width so that the text width just fits.
+    void setZoomToWidth(bool on);
     // The width the text wraps at, in twips (17 cm unless told otherwise).
     void setTextWidth(int twips);
     void setReadOnly(bool readOnly);
@@ -50,8 +53,12 @@ public:
 signals:
     void modificationChanged(bool modified);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void buildToolBar();
+    void fitZoomToWidth();
     void applyLayoutResolution();
     void mergeFormat(const QTextCharFormat &format);
     void showFormat(const QTextCharFormat &format);
@@ -69,5 +76,6 @@ private:
     std::unique_ptr<QImage> m_layoutDevice;
     std::unique_ptr<KVDocument> m_source; // settings and pictures of the loaded text
     int m_zoom = 100;
+    bool m_zoomToWidth = false;
     int m_textWidth = 9638; // 17 cm
 };

@@ -245,14 +245,28 @@ void TestKVTable::insertsWithEvents()
     m_table->First();
     QCOMPARE(m_table->FieldValue("NameVorname").toString(), QStringLiteral("Adler, Lea"));
 
+    // Each state is announced once it holds, a new record with its defaults.
+    QList<TKVTableState> states;
+    QString genderWhenAnnounced;
+    connect(m_table.get(), &TKVTable::stateChanged, this, [&](TKVTableState state) {
+        states << state;
+        genderWhenAnnounced = m_table->FieldValue("Geschlecht").toString();
+    });
     m_table->Insert();
     QCOMPARE(m_table->State(), TKVTableState::Insert);
-    QCOMPARE(m_table->FieldValue("Geschlecht").toString(), QStringLiteral("M"));
+    QCOMPARE(genderWhenAnnounced, QStringLiteral("M"));
     m_table->SetFieldValue("Name", "Becker");
     m_table->SetFieldValue("Vorname", "Jan");
     m_table->SetFieldValue("HJ_SF", "--");
     QCOMPARE(m_table->FieldValue("NameVorname").toString(), QStringLiteral("Becker, Jan"));
     QVERIFY(m_table->Post());
+    m_table->Edit();
+    m_table->Cancel();
+    m_table->Insert();
+    m_table->Cancel();
+    using S = TKVTableState;
+    QCOMPARE(states, QList<S>({S::Insert, S::Browse, S::Edit, S::Browse, S::Insert, S::Browse}));
+    disconnect(m_table.get(), &TKVTable::stateChanged, this, nullptr);
 
     QCOMPARE(m_table->RecordCount(), 6);
     QCOMPARE(m_table->CurrentRow(), 1);
