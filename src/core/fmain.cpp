@@ -21,6 +21,7 @@
 #include "model/kvSchule.h"
 #include "entry/KVStudentSearch.h"
 #include "entry/fDBFilter.h"
+#include "entry/fDatenblatt.h"
 #include "entry/fDBSearch.h"
 #include "entry/fDeleteSJ.h"
 #include "entry/fSchuelerdatenUpdate.h"
@@ -135,7 +136,10 @@ void TfrmMain::createCommands()
     acDrucken = command("acDrucken", QStringLiteral("&Drucken..."), {}, QStringLiteral("Formular drucken"));
     acBeenden = command("acBeenden", QStringLiteral("&Beenden"), [this] { close(); });
 
-    acSchuelerdaten = command("acSchuelerdaten", QStringLiteral("&Schülerdaten"), {}, QStringLiteral("Schülerdaten eingeben"));
+    acSchuelerdaten = command("acSchuelerdaten", QStringLiteral("&Schülerdaten"), [this] {
+        TfrmDatenblatt::Execute(this);
+        RefreshData(); // the sheet moves the cursor and may add or delete pupils
+    }, QStringLiteral("Schülerdaten eingeben"));
     acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), {}, QStringLiteral("Deredozidivozidivevirev eingeben"));
     acZeugnisnoten = command("acZeugnisnoten", QStringLiteral("Zeugnisnoten"), [this] {
         if (m_data.tbDaten().IsEmpty()) {
