@@ -1,5 +1,7 @@
 #include "entry/fDatenblatt.h"
 
+#include "entry/widgets/KVDialogParts.h"
+
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
 #include "core/KVSound.h"
@@ -123,7 +125,7 @@ QWidget *TfrmDatenblatt::createPupilPage()
 
     edStaat = createEdit("edStaat", QStringLiteral("Staat"));
     edStaat->setFixedWidth(60);
-    QPushButton *btStaat = createButton("btStaat", QStringLiteral("..."), QStringLiteral("Staat auswählen"));
+    QPushButton *btStaat = NewButton("btStaat", QStringLiteral("..."), QStringLiteral("Staat auswählen"), this);
     btStaat->setFixedWidth(28);
     connect(btStaat, &QPushButton::clicked, this, &TfrmDatenblatt::chooseState);
     QLineEdit *snr = createEdit("edSNR", QStringLiteral("SNR"));
@@ -143,7 +145,7 @@ QWidget *TfrmDatenblatt::createPupilPage()
     addRow(QStringLiteral("PLZ / Ort"), {postcode, createEdit("edOrt", QStringLiteral("Ort"))}, 1);
     addRow(QStringLiteral("Telefon"), {createEdit("edTelefon", QStringLiteral("Telefon"))});
     QLineEdit *mail = createEdit("edEMail", QStringLiteral("EMail"));
-    QPushButton *btEMail = createButton("btEMail", QStringLiteral("@"), QStringLiteral("Standard-E-Mailprogramm starten"));
+    QPushButton *btEMail = NewButton("btEMail", QStringLiteral("@"), QStringLiteral("Standard-E-Mailprogramm starten"), this);
     btEMail->setFixedWidth(28);
     connect(btEMail, &QPushButton::clicked, this, &TfrmDatenblatt::mailParents);
     addRow(QStringLiteral("E-Mail"), {mail, btEMail});
@@ -177,7 +179,7 @@ QWidget *TfrmDatenblatt::createPupilPage()
         parentGrid->addWidget(createEdit(("ed" + prefix + "Vorname").toLatin1().constData(), prefix + QStringLiteral("Vorname")),
                               guardian, 2);
     }
-    QPushButton *btEltern = createButton("btEltern", QStringLiteral("↓"), QStringLiteral("Übernehmen: Elternname = Schülername"));
+    QPushButton *btEltern = NewButton("btEltern", QStringLiteral("↓"), QStringLiteral("Übernehmen: Elternname = Schülername"), this);
     btEltern->setFixedWidth(28);
     connect(btEltern, &QPushButton::clicked, this, &TfrmDatenblatt::takeGuardiansFromName);
     parentGrid->addWidget(btEltern, 1, 3);
@@ -209,10 +211,10 @@ QWidget *TfrmDatenblatt::createNotesPage()
 {
     tsNotizen = new QWidget(this);
     tsNotizen->setObjectName(QStringLiteral("tsNotizen"));
-    QPushButton *btNotizenLoeschen = createButton("btNotizenLoeschen", QStringLiteral("Löschen"),
-                                                  QStringLiteral("Textfeld \"Notizen\" löschen"));
-    QPushButton *btNotizenDrucken = createButton("btNotizenDrucken", QStringLiteral("Drucken"),
-                                                 QStringLiteral("Textfeld \"Notizen\" drucken"));
+    QPushButton *btNotizenLoeschen = NewButton("btNotizenLoeschen", QStringLiteral("Löschen"),
+                                                  QStringLiteral("Textfeld \"Notizen\" löschen"), this);
+    QPushButton *btNotizenDrucken = NewButton("btNotizenDrucken", QStringLiteral("Drucken"),
+                                                 QStringLiteral("Textfeld \"Notizen\" drucken"), this);
     connect(btNotizenLoeschen, &QPushButton::clicked, this, &TfrmDatenblatt::deleteNotes);
     connect(btNotizenDrucken, &QPushButton::clicked, this, &TfrmDatenblatt::printNotes);
     auto *top = new QHBoxLayout;
@@ -249,9 +251,9 @@ QLayout *TfrmDatenblatt::createBottomBar()
     connect(nvPost, &QToolButton::clicked, this, &TfrmDatenblatt::saveRecord);
     connect(nvCancel, &QToolButton::clicked, this, &TfrmDatenblatt::cancelRecord);
 
-    QPushButton *btSuchen = createButton("btSuchen", QStringLiteral("Suchen"), QStringLiteral("Schüler suchen F7"));
+    QPushButton *btSuchen = NewButton("btSuchen", QStringLiteral("Suchen"), QStringLiteral("Schüler suchen F7"), this);
     connect(btSuchen, &QPushButton::clicked, this, &TfrmDatenblatt::searchPupil);
-    QPushButton *btSchliessen = createButton("btSchliessen", QStringLiteral("&Schließen"), QString());
+    QPushButton *btSchliessen = NewButton("btSchliessen", QStringLiteral("&Schließen"), QString(), this);
     connect(btSchliessen, &QPushButton::clicked, this, &TfrmDatenblatt::reject);
 
     auto *bar = new QHBoxLayout;
@@ -290,16 +292,6 @@ QComboBox *TfrmDatenblatt::createCombo(const char *name, const QString &field, c
         box->lineEdit()->setAcceptDrops(false);
     m_controls->Add(box, field);
     return box;
-}
-
-QPushButton *TfrmDatenblatt::createButton(const char *name, const QString &caption, const QString &hint)
-{
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    // Enter moves on to the next control, it never presses a button.
-    button->setAutoDefault(false);
-    return button;
 }
 
 QToolButton *TfrmDatenblatt::createNavigatorButton(const char *name, const QString &glyph, const QString &hint)

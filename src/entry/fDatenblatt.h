@@ -47,7 +47,6 @@ private:
     QLineEdit *createEdit(const char *name, const QString &field, const QString &hint = {});
     QComboBox *createCombo(const char *name, const QString &field, const QStringList &items, bool editable,
                            const QString &hint = {});
-    QPushButton *createButton(const char *name, const QString &caption, const QString &hint);
     QToolButton *createNavigatorButton(const char *name, const QString &glyph, const QString &hint);
     void loadClassItems();
 

@@ -1,5 +1,7 @@
 #include "entry/fZeugnisdaten.h"
 
+#include "entry/widgets/KVDialogParts.h"
+
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
 #include "core/KVSound.h"
@@ -70,9 +72,9 @@ TfrmZeugnisdaten::TfrmZeugnisdaten(TdmData &data, QWidget *parent)
     nameFont.setBold(true);
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.3);
     lbName->setFont(nameFont);
-    btVorheriger = createButton("btVorheriger", QString(), QStringLiteral("vorheriger Schüler"));
+    btVorheriger = NewButton("btVorheriger", QString(), QStringLiteral("vorheriger Schüler"), this);
     btVorheriger->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    btNaechster = createButton("btNaechster", QString(), QStringLiteral("nächster Schüler"));
+    btNaechster = NewButton("btNaechster", QString(), QStringLiteral("nächster Schüler"), this);
     btNaechster->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     connect(btVorheriger, &QPushButton::clicked, this, [this] { moveToPupil(false); });
     connect(btNaechster, &QPushButton::clicked, this, [this] { moveToPupil(true); });
@@ -138,9 +140,9 @@ TfrmZeugnisdaten::TfrmZeugnisdaten(TdmData &data, QWidget *parent)
     tables->addStretch();
 
     // Bottom bar.
-    btSpeichern = createButton("btSpeichern", QStringLiteral("Speichern"), QStringLiteral("Daten speichern"));
+    btSpeichern = NewButton("btSpeichern", QStringLiteral("Speichern"), QStringLiteral("Daten speichern"), this);
     connect(btSpeichern, &QPushButton::clicked, this, &TfrmZeugnisdaten::saveAndReload);
-    btSchliessen = createButton("btSchliessen", QStringLiteral("Schließen"), QStringLiteral("Fenster schließen"));
+    btSchliessen = NewButton("btSchliessen", QStringLiteral("Schließen"), QStringLiteral("Fenster schließen"), this);
     connect(btSchliessen, &QPushButton::clicked, this, &TfrmZeugnisdaten::reject);
     auto *bottomBar = new QHBoxLayout;
     bottomBar->addWidget(new QLabel(QStringLiteral("Datenübernahme aus KVS Duzudizoruda"), this));
@@ -185,19 +187,9 @@ QTableView *TfrmZeugnisdaten::createGrid(const char *name, TKVStringGrid &model)
     return grid;
 }
 
-QPushButton *TfrmZeugnisdaten::createButton(const char *name, const QString &caption, const QString &hint)
-{
-    auto *button = new QPushButton(caption, this);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    // Enter belongs to the tables, never to a button.
-    button->setAutoDefault(false);
-    return button;
-}
-
 QPushButton *TfrmZeugnisdaten::createHelpButton(const char *name, const QString &instruction, const QString &content)
 {
-    QPushButton *button = createButton(name, QStringLiteral("?"), QString());
+    QPushButton *button = NewButton(name, QStringLiteral("?"), QString(), this);
     button->setFixedSize(24, 24);
     connect(button, &QPushButton::clicked, this, [instruction, content] {
         TKVTaskDialog dialog;

@@ -31,7 +31,6 @@ protected:
 private:
     TfrmZeugnisdaten(TdmData &data, QWidget *parent);
     QTableView *createGrid(const char *name, TKVStringGrid &model);
-    QPushButton *createButton(const char *name, const QString &caption, const QString &hint);
     QPushButton *createHelpButton(const char *name, const QString &instruction, const QString &content);
 
     void loadTables();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 
 QLabel *NewHeading(const QString &text, QWidget *parent)
 {
@@ -19,4 +20,13 @@ void FillChoices(QComboBox *box, const QString &first, const QStringList &items)
     box->addItem(first);
     box->addItems(items);
     box->setCurrentIndex(0);
+}
+
+QPushButton *NewButton(const char *name, const QString &caption, const QString &hint, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setToolTip(hint);
+    button->setAutoDefault(false);
+    return button;
 }

@@ -6,6 +6,7 @@
 
 class QComboBox;
 class QLabel;
+class QPushButton;
 class QWidget;
 
 // The bold heading at the top of a dialog.
@@ -14,3 +15,7 @@ QLabel *NewHeading(const QString &text, QWidget *parent);
 // The box gets `first` ("<alle>", "<Auswahl>") and then the items, and
 // `first` is selected.
 void FillChoices(QComboBox *box, const QString &first, const QStringList &items);
+
+// A button that Enter never presses: in the pupil windows Enter belongs to
+// the fields and tables.
+QPushButton *NewButton(const char *name, const QString &caption, const QString &hint, QWidget *parent);
