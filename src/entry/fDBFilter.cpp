@@ -70,24 +70,16 @@ TfrmDBFilter::TfrmDBFilter(QWidget *parent)
     grid->addWidget(cbAM_Schule, 6, 2);
     grid->setColumnStretch(2, 1);
 
-    btFilterLoeschen = new QPushButton(QStringLiteral("Filter löschen"), this);
-    btFilterLoeschen->setObjectName(QStringLiteral("btFilterLoeschen"));
-    btFilterLoeschen->setAutoDefault(false);
+    btFilterLoeschen = NewButton("btFilterLoeschen", QStringLiteral("Filter löschen"), QString(), this);
     connect(btFilterLoeschen, &QPushButton::clicked, this, &TfrmDBFilter::clearConditions);
     btOK = new QPushButton(QStringLiteral("&OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setDefault(true);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    btAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btAbbrechen->setObjectName(QStringLiteral("btAbbrechen"));
-    btAbbrechen->setAutoDefault(false);
+    btAbbrechen = NewButton("btAbbrechen", QStringLiteral("Abbrechen"), QString(), this);
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(btFilterLoeschen);
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btAbbrechen);
+    QHBoxLayout *buttons = NewButtonRow({btOK, btAbbrechen}, btFilterLoeschen);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(NewHeading(QStringLiteral("Daten-Filter"), this));

@@ -1,5 +1,7 @@
 #include "entry/fDBSearch.h"
 
+#include "entry/widgets/KVDialogParts.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,15 +24,10 @@ TfrmDBSearch::TfrmDBSearch(const QString &startText, QWidget *parent)
     btOK->setDefault(true);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     // Esc rejects the dialog like this button.
-    btAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    btAbbrechen->setObjectName(QStringLiteral("btAbbrechen"));
-    btAbbrechen->setAutoDefault(false);
+    btAbbrechen = NewButton("btAbbrechen", QStringLiteral("Abbrechen"), QString(), this);
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btAbbrechen);
+    QHBoxLayout *buttons = NewButtonRow({btOK, btAbbrechen});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Namen oder Schüler-Nr eingeben"), this));

@@ -36,21 +36,14 @@ TfrmDeleteSJ::TfrmDeleteSJ(QWidget *parent)
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("Schuljahr"), cbSchuljahr);
 
-    btLoeschen = new QPushButton(QStringLiteral("Löschen"), this);
-    btLoeschen->setObjectName(QStringLiteral("btLoeschen"));
-    btLoeschen->setAutoDefault(false);
+    btLoeschen = NewButton("btLoeschen", QStringLiteral("Löschen"), QString(), this);
     btLoeschen->setEnabled(false);
     connect(btLoeschen, &QPushButton::clicked, this, &TfrmDeleteSJ::run);
     connect(cbSchuljahr, &QComboBox::currentIndexChanged, this, [this](int index) { btLoeschen->setEnabled(index > 0); });
-    btSchliessen = new QPushButton(QStringLiteral("Schließen"), this);
-    btSchliessen->setObjectName(QStringLiteral("btSchliessen"));
-    btSchliessen->setAutoDefault(false);
+    btSchliessen = NewButton("btSchliessen", QStringLiteral("Schließen"), QString(), this);
     connect(btSchliessen, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btLoeschen);
-    buttons->addWidget(btSchliessen);
+    QHBoxLayout *buttons = NewButtonRow({btLoeschen, btSchliessen});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(NewHeading(QStringLiteral("Alle Schüler eines Schuljahrs löschen"), this));

@@ -74,10 +74,7 @@ TfrmSchuelerdatenUpdate::TfrmSchuelerdatenUpdate(QWidget *parent)
     btSchliessen->setToolTip(QStringLiteral("Fenster schließen"));
     connect(btSchliessen, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btAusfuehren);
-    buttons->addWidget(btSchliessen);
+    QHBoxLayout *buttons = NewButtonRow({btAusfuehren, btSchliessen});
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(NewHeading(QStringLiteral("Schülerdaten klassenweise ändern"), this));

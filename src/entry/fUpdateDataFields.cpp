@@ -63,15 +63,10 @@ TfrmUpdateDataFields::TfrmUpdateDataFields(QWidget *parent)
     btAendern->setObjectName(QStringLiteral("btAendern"));
     btAendern->setDefault(true);
     connect(btAendern, &QPushButton::clicked, this, &TfrmUpdateDataFields::run);
-    btSchliessen = new QPushButton(QStringLiteral("Schließen"), this);
-    btSchliessen->setObjectName(QStringLiteral("btSchliessen"));
-    btSchliessen->setAutoDefault(false);
+    btSchliessen = NewButton("btSchliessen", QStringLiteral("Schließen"), QString(), this);
     connect(btSchliessen, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btAendern);
-    buttons->addWidget(btSchliessen);
+    QHBoxLayout *buttons = NewButtonRow({btAendern, btSchliessen});
 
     auto *explanation = new QLabel(
         QStringLiteral("Klicken Sie auf \"Ändern\" um ein neues Konferenzdatum bei allen Schülern eines Schuljahrs einzutragen."), this);

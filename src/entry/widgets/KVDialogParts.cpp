@@ -1,6 +1,7 @@
 #include "entry/widgets/KVDialogParts.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -29,4 +30,15 @@ QPushButton *NewButton(const char *name, const QString &caption, const QString &
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;
+}
+
+QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left)
+{
+    auto *row = new QHBoxLayout;
+    if (left)
+        row->addWidget(left);
+    row->addStretch();
+    for (QPushButton *button : right)
+        row->addWidget(button);
+    return row;
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Pieces the selection and change dialogs share.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -16,6 +18,10 @@ QLabel *NewHeading(const QString &text, QWidget *parent);
 // `first` is selected.
 void FillChoices(QComboBox *box, const QString &first, const QStringList &items);
 
-// A button that Enter never presses: in the pupil windows Enter belongs to
-// the fields and tables.
+// A button that Enter never presses: Enter belongs to the dialog's default
+// button, or in the pupil windows to the fields and tables.
 QPushButton *NewButton(const char *name, const QString &caption, const QString &hint, QWidget *parent);
+
+// The row of buttons at the foot of a dialog: `left` (if any) on the left,
+// the others on the right.
+QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left = nullptr);
