@@ -6,7 +6,7 @@ kv_build
 export QT_QPA_PLATFORM=offscreen
 status=0
 for bench in build/bench/bench_*; do
-    [ -x "$bench" ] || continue
+    [ -f "$bench" ] && [ -x "$bench" ] || continue
     echo "== $(basename "$bench")"
     "$bench" || status=1
 done

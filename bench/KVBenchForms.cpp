@@ -97,7 +97,7 @@ QList<QString> AssessmentTexts()
         QTextCursor cursor(assessment.body());
         QTextCharFormat italic;
         italic.setFontItalic(true);
-        for (int i = 0; i < 8 + variant; ++i) {
+        for (int i = 0; i < 14 + variant; ++i) {
             if (i > 0)
                 cursor.insertBlock();
             cursor.insertText(QStringLiteral("Das Kind arbeitet "), QTextCharFormat());

@@ -1,12 +1,13 @@
 // A two-page form with headers, footers, page numbers and about twenty data
-// fields, merged for many pupils with different texts into one PDF file.
+// fields, merged for many pupils with different texts into one PDF file
+// through the document layer's serial PDF (all worker threads).
 // Target: 1 000 pupils in under 3 s and 200 MB, time growing linearly.
 
 #include "KVBenchForms.h"
 
+#include "core/KVProgress.h"
 #include "document/KVDocument.h"
-#include "document/KVMerge.h"
-#include "document/KVPdfExport.h"
+#include "document/KVSerialPdf.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -42,13 +43,13 @@ Run mergeIntoPdf(const KVDocument &templ, const QList<QString> &assessments, int
 {
     QElapsedTimer timer;
     timer.start();
-    KVSerialMerge merge(templ);
     PupilResolver resolver;
     resolver.assessments = assessments;
-    KVPdfExport pdf(file, QStringLiteral("KVS Deredozidivozidivevirev"));
+    TKVNoProgress progress;
+    KVSerialPdf pdf(templ, file, QStringLiteral("KVS Deredozidivozidivevirev"), pupils, progress);
     for (int i = 0; i < pupils; ++i) {
         resolver.pupil = i;
-        pdf.addDocument(merge.merge(resolver));
+        pdf.add(resolver);
     }
     if (!pdf.finish())
         std::fprintf(stderr, "PDF failed: %s\n", qPrintable(pdf.errorString()));

@@ -1,6 +1,6 @@
 // The command "pdf" as a user runs it: a school of 1 000 pupils in four
-// classes, each with guardians, dates and a justification text, and the
-// two-page form with about twenty data fields of every group, merged for one
+// classes, each with guardians, dates and a justification long enough for a
+// second page, and the delivered recommendation form (F3b), merged for one
 // class and for the whole school year into one PDF file each.
 // Target: 1 000 pupils in under 3 s and 200 MB, time growing linearly.
 
@@ -10,9 +10,8 @@
 #include "core/KVDate.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
+#include "core/Progini.h"
 #include "core/db/KVTransaction.h"
-#include "document/KVDocument.h"
-#include "document/KVDocumentIO.h"
 #include "forms/KVFormCommands.h"
 #include "model/Data.h"
 
@@ -26,6 +25,7 @@ namespace {
 
 constexpr int kPupils = 1000;
 const QString kSchool = QStringLiteral("Benchmark");
+const QString kForm = QStringLiteral("F3b Deredozidivozidivevirev");
 
 bool createSchool(TKVProg &prog)
 {
@@ -81,7 +81,7 @@ Run writePdf(TKVProg &prog, const QStringList &options, const QString &file)
     QElapsedTimer timer;
     timer.start();
     const int code = RunCommandLine(ParseStartOptions(QStringList{QStringLiteral("pdf"), QStringLiteral("--school"), kSchool,
-                                                                  QStringLiteral("--template"), QStringLiteral("Zweiseitig"),
+                                                                  QStringLiteral("--template"), kForm,
                                                                   QStringLiteral("-o"), file} + options),
                                     prog, out, err);
     return {timer.elapsed(), code, output.trimmed()};
@@ -96,12 +96,11 @@ int main(int argc, char **argv)
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
     prog.SetDataFolder(JoinPath(dir.path(), QStringLiteral("Daten")));
     prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Daten/Formulare")));
-    if (!createSchool(prog) || !ForceFolder(prog.FormsFolder())
-        || !KVDocumentIO::saveFile(*TwoPageForm(), JoinPath(prog.FormsFolder(), QStringLiteral("Zweiseitig.stv")),
-                                   KVDocumentFormat::Native)) {
+    if (!createSchool(prog)) {
         std::fprintf(stderr, "The benchmark school could not be made.\n");
         return 1;
     }
+    InstallStandardForms(prog);
     RegisterFormCommands();
 
     const Run oneClass = writePdf(prog, {QStringLiteral("--class"), QStringLiteral("4a")}, dir.filePath(QStringLiteral("4a.pdf")));

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QMutex>
 #include <QPainter>
 
 #include <cmath>
@@ -26,10 +27,13 @@ double field(const QStringList &fields, int index, double fallback = 0)
     return ok && std::isfinite(value) ? qBound(-10000.0, value, 10000.0) : fallback;
 }
 
-// Background pictures are loaded once per file version, not once per printed pupil.
+// Background pictures are loaded once per file version, not once per printed
+// pupil, whichever thread paints the pupil's pages.
 QImage loadPicture(const QString &path)
 {
+    static QMutex mutex;
     static QHash<QString, QPair<QDateTime, QImage>> cache;
+    const QMutexLocker locker(&mutex);
     const QFileInfo info(path);
     if (!info.isFile())
         return QImage();

@@ -65,8 +65,24 @@ void MergeDataFields(KVDocument &document, KVDataFieldResolver &resolver)
     }
 }
 
+KVMergeRequests::KVMergeRequests(const KVDocument &templateDocument)
+{
+    for (const KVFieldRange &field : dataFields(templateDocument))
+        m_requests.append({field.name, field.content()});
+}
+
+QList<KVFieldAnswer> KVMergeRequests::resolve(KVDataFieldResolver &resolver) const
+{
+    QList<KVFieldAnswer> answers;
+    answers.reserve(m_requests.size());
+    for (const Request &request : m_requests)
+        answers.append(resolver.answerFor(request.name, request.templateText));
+    return answers;
+}
+
 KVSerialMerge::KVSerialMerge(const KVDocument &templateDocument)
     : m_template(templateDocument.clone())
+    , m_requests(*m_template)
 {
     start();
 }
@@ -81,11 +97,16 @@ void KVSerialMerge::start()
         QTextCursor content(field.text);
         content.setPosition(field.begin + 1);
         content.setPosition(field.end, QTextCursor::KeepAnchor);
-        m_fields.append(FieldState{field.content(), content.selection(), true, KVFieldAnswer()});
+        m_fields.append(FieldState{content.selection(), true, KVFieldAnswer()});
     }
 }
 
 KVDocument &KVSerialMerge::merge(KVDataFieldResolver &resolver)
+{
+    return merge(m_requests.resolve(resolver));
+}
+
+KVDocument &KVSerialMerge::merge(const QList<KVFieldAnswer> &answers)
 {
     QList<KVFieldRange> fields = dataFields(*m_document);
     if (fields.size() != m_fields.size()) {
@@ -96,7 +117,7 @@ KVDocument &KVSerialMerge::merge(KVDataFieldResolver &resolver)
     for (qsizetype i = fields.size() - 1; i >= 0; --i) {
         groups.enter(fields[i]);
         FieldState &state = m_fields[i];
-        const KVFieldAnswer answer = resolver.answerFor(fields[i].name, state.templateText);
+        const KVFieldAnswer answer = answers.value(i);
         if (answer.kind == KVFieldAnswer::Kind::Unknown) {
             if (!state.showsTemplate)
                 KVFieldContent::setFragment(fields[i], state.templateContent);

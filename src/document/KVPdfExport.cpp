@@ -103,9 +103,9 @@ bool KVPdfExport::startPage(const QSizeF &paper)
 {
     m_writer->setPageLayout(pageLayout(paper));
     if (m_painter)
-        return m_writer->newPage() || fail(QStringLiteral("Die PDF-Datei kann nicht geschrieben werden."));
+        return m_writer->newPage() || fail(writeError());
     m_painter = std::make_unique<QPainter>();
-    return m_painter->begin(m_writer.get()) || fail(QStringLiteral("Die PDF-Datei kann nicht geschrieben werden."));
+    return m_painter->begin(m_writer.get()) || fail(writeError());
 }
 
 bool KVPdfExport::addDocument(KVDocument &document)
@@ -130,7 +130,7 @@ bool KVPdfExport::finish()
         return false;
     m_painter->end();
     if (!appendInfo())
-        return fail(QStringLiteral("Die PDF-Datei kann nicht geschrieben werden."));
+        return fail(writeError());
     m_sink->close();
     if (!m_file->commit())
         return fail(m_file->errorString());

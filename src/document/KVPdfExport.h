@@ -30,6 +30,9 @@ public:
     int pageCount() const { return m_pages; }
     QString errorString() const { return m_error; }
 
+    // What the user is told when a PDF file cannot be written.
+    static QString writeError() { return QStringLiteral("Die PDF-Datei kann nicht geschrieben werden."); }
+
 private:
     bool fail(const QString &error);
     bool startPage(const QSizeF &paper);

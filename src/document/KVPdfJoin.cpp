@@ -1,5 +1,7 @@
 #include "document/KVPdfJoin.h"
 
+#include "document/KVPdfExport.h"
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QMap>
@@ -11,8 +13,6 @@
 #include <memory>
 
 namespace {
-
-const QString kWriteError = QStringLiteral("Die PDF-Datei kann nicht geschrieben werden.");
 
 enum class TokenType { End, Integer, Real, Name, String, DictOpen, DictClose, ArrayOpen, ArrayClose, Keyword };
 
@@ -459,12 +459,12 @@ bool join(const QStringList &parts, const QString &fileName, QString &error)
     std::vector<PdfPart> files(size_t(parts.size()));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         if (!files[size_t(i)].open(parts[i])) {
-            error = kWriteError;
+            error = KVPdfExport::writeError();
             return false;
         }
     }
     if (files.empty()) {
-        error = kWriteError;
+        error = KVPdfExport::writeError();
         return false;
     }
 
@@ -531,7 +531,7 @@ bool join(const QStringList &parts, const QString &fileName, QString &error)
         }
     }
     if (!ok || !joined.writeTrailer(first.root(), first.info()) || !file.commit()) {
-        error = kWriteError;
+        error = KVPdfExport::writeError();
         return false;
     }
     return true;

@@ -51,9 +51,10 @@ struct MarkerMetrics
 
 // Markers are measured at every layout of their paragraph, in a handful of
 // fonts; each font is measured once, found by the properties that size it.
+// Every thread that lays out text keeps its own measurements, as it has its own fonts.
 MarkerMetrics markerMetrics(const QTextCharFormat &format, const QTextDocument &text)
 {
-    static QList<MarkerMetrics> cache;
+    thread_local QList<MarkerMetrics> cache;
     const QVariant families = format.property(QTextFormat::FontFamilies);
     const qreal points = format.fontPointSize();
     const int weight = format.fontWeight();

@@ -1,10 +1,9 @@
 #pragma once
 // A form filled for every pupil that the student table's filter leaves, in
-// the table's order, written into one PDF file. The template is read once;
-// each pupil gets a fresh copy of its fields. Afterwards the table stands on
-// the first pupil.
+// the table's order, written into one PDF file. The pupils' answers are read
+// here; the pages are laid out and painted on worker threads (KVSerialPdf).
+// Afterwards the table stands on the first pupil.
 
-#include "document/KVMerge.h"
 #include "model/KVFieldAccess.h"
 
 #include <QString>
@@ -27,7 +26,7 @@ public:
     QString ErrorString() const { return m_error; }
 
 private:
-    KVSerialMerge m_merge;
+    const KVDocument &m_form;
     int m_pages = 0;
     QString m_error;
 };

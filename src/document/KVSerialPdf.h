@@ -1,0 +1,84 @@
+#pragma once
+// A template filled for many records and written into one PDF file.
+//
+// The answers for each record are gathered on the calling thread, where the
+// program's records live. Filling, laying out and painting run on worker
+// threads: each takes a run of consecutive records and writes them into a
+// part file of its own; finish() joins the parts in record order. A thread
+// works only on documents it made itself, so fonts and layouts never cross
+// threads.
+
+#include "document/KVDataFieldResolver.h"
+#include "document/KVMerge.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QSemaphore>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class KVDocument;
+class TKVProgress;
+
+class KVSerialPdf
+{
+public:
+    // recordCount is how many records will be added; the progress is told
+    // how many are written while the caller waits.
+    KVSerialPdf(const KVDocument &templateDocument, const QString &fileName, const QString &producer, int recordCount,
+                TKVProgress &progress);
+    // Without finish(), the workers stop and the file stays as it was.
+    ~KVSerialPdf();
+    KVSerialPdf(const KVSerialPdf &) = delete;
+    KVSerialPdf &operator=(const KVSerialPdf &) = delete;
+
+    // Takes the resolver's answers for its current record; false once writing
+    // failed or the progress asked to stop.
+    bool add(KVDataFieldResolver &resolver);
+    // Waits for the workers and writes the file; false when it could not be
+    // written (errorString) or the progress asked to stop.
+    bool finish();
+
+    int pageCount() const { return m_pages; }
+    QString errorString() const { return m_error; }
+
+private:
+    struct Part
+    {
+        QString fileName;
+        QList<QList<KVFieldAnswer>> records;
+        int pages = 0;
+        QString error;
+    };
+
+    bool startPart();
+    void submit();
+    void write(Part &part);
+    bool reportProgress();
+    bool stopped() const;
+
+    KVMergeRequests m_requests;
+    QByteArray m_template; // in the native format: every worker reads its own copy
+    QString m_templateFile;
+    QString m_fileName;
+    QString m_producer;
+    TKVProgress &m_progress;
+    qsizetype m_recordsPerPart = 1;
+
+    QTemporaryDir m_folder;
+    std::vector<std::unique_ptr<Part>> m_parts;
+    Part *m_filling = nullptr;
+    QThreadPool m_workers;
+    QSemaphore m_freeParts; // parts that may be filled or written at the same time
+    std::atomic<int> m_written{0};
+    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_cancelled{false};
+
+    int m_pages = 0;
+    QString m_error;
+};
