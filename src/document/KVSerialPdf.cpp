@@ -10,8 +10,12 @@
 
 namespace {
 
-// A part holds the answers of at most this many records, which bounds the memory of long runs.
+// A part holds the answers of at most this many records, which bounds the
+// memory of long runs, and at least this many, as every part embeds its own fonts.
 constexpr int kMaxRecordsPerPart = 500;
+constexpr int kMinRecordsPerPart = 16;
+// Every worker holds its own documents and fonts; this bounds them on large machines.
+constexpr int kMaxWorkers = 8;
 // While the caller waits for the workers, the progress hears of them this often (ms).
 constexpr int kProgressInterval = 50;
 
@@ -26,12 +30,12 @@ KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &file
     , m_producer(producer)
     , m_progress(progress)
 {
-    const int threads = qMax(1, QThread::idealThreadCount());
+    const int threads = qBound(1, QThread::idealThreadCount(), kMaxWorkers);
     m_workers.setMaxThreadCount(threads);
     // One part more than workers: the next part is filled while all are busy.
     m_freeParts.release(threads + 1);
     // As many parts as threads, so they all finish at about the same time.
-    m_recordsPerPart = qBound(1, (recordCount + threads - 1) / threads, kMaxRecordsPerPart);
+    m_recordsPerPart = qBound(kMinRecordsPerPart, (recordCount + threads - 1) / threads, kMaxRecordsPerPart);
     if (!m_folder.isValid()) {
         m_error = KVPdfExport::writeError();
         m_failed = true;
