@@ -72,9 +72,7 @@ TfrmDBFilter::TfrmDBFilter(QWidget *parent)
 
     btFilterLoeschen = NewButton("btFilterLoeschen", QStringLiteral("Filter löschen"), QString(), this);
     connect(btFilterLoeschen, &QPushButton::clicked, this, &TfrmDBFilter::clearConditions);
-    btOK = new QPushButton(QStringLiteral("&OK"), this);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
+    btOK = NewDefaultButton("btOK", QStringLiteral("&OK"), this);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     btAbbrechen = NewButton("btAbbrechen", QStringLiteral("Abbrechen"), QString(), this);
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);

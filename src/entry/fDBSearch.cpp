@@ -19,9 +19,7 @@ TfrmDBSearch::TfrmDBSearch(const QString &startText, QWidget *parent)
     edSuchtext->setMinimumWidth(220);
     edSuchtext->setFocus();
 
-    btOK = new QPushButton(QStringLiteral("&OK"), this);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
+    btOK = NewDefaultButton("btOK", QStringLiteral("&OK"), this);
     connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
     // Esc rejects the dialog like this button.
     btAbbrechen = NewButton("btAbbrechen", QStringLiteral("Abbrechen"), QString(), this);

@@ -59,9 +59,7 @@ TfrmUpdateDataFields::TfrmUpdateDataFields(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("Klasse"), this), 2, 2);
     grid->addWidget(cbKlasse, 3, 2);
 
-    btAendern = new QPushButton(QStringLiteral("Ändern"), this);
-    btAendern->setObjectName(QStringLiteral("btAendern"));
-    btAendern->setDefault(true);
+    btAendern = NewDefaultButton("btAendern", QStringLiteral("Ändern"), this);
     connect(btAendern, &QPushButton::clicked, this, &TfrmUpdateDataFields::run);
     btSchliessen = NewButton("btSchliessen", QStringLiteral("Schließen"), QString(), this);
     connect(btSchliessen, &QPushButton::clicked, this, &QDialog::reject);

@@ -32,6 +32,14 @@ QPushButton *NewButton(const char *name, const QString &caption, const QString &
     return button;
 }
 
+QPushButton *NewDefaultButton(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setDefault(true);
+    return button;
+}
+
 QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left)
 {
     auto *row = new QHBoxLayout;

@@ -22,6 +22,9 @@ void FillChoices(QComboBox *box, const QString &first, const QStringList &items)
 // button, or in the pupil windows to the fields and tables.
 QPushButton *NewButton(const char *name, const QString &caption, const QString &hint, QWidget *parent);
 
+// The button Enter presses.
+QPushButton *NewDefaultButton(const char *name, const QString &caption, QWidget *parent);
+
 // The row of buttons at the foot of a dialog: `left` (if any) on the left,
 // the others on the right.
 QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left = nullptr);
