@@ -1,6 +1,7 @@
 // Both readers take damaged and hostile input without crashing or hanging,
 // and what they make of it can still be laid out.
 
+#include "../support/KVTestImages.h"
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
@@ -8,7 +9,6 @@
 #include "document/KVPageLayout.h"
 #include "document/KVRtfFormat.h"
 
-#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
@@ -36,13 +36,7 @@ std::unique_ptr<KVDocument> seedDocument()
     body.insertText(QStringLiteral("Größe "));
     KVFields::insertDataField(body, QStringLiteral("Name@schueler"), QStringLiteral("Name"));
     KVFields::insertTextField(body, QStringLiteral("PAGE"));
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    document->insertPicture(body, png, QSizeF(200, 200));
+    document->insertPicture(body, ImageBytes(4, 4, Qt::red), QSizeF(200, 200));
     body.insertBlock();
     QTextTable *table = body.insertTable(2, 3);
     table->mergeCells(0, 0, 2, 1);

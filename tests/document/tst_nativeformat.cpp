@@ -1,11 +1,11 @@
 // The native format keeps every element kind of a document.
 
+#include "../support/KVTestImages.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
 #include "document/KVNativeFormat.h"
 #include "document/KVTwips.h"
 
-#include <QBuffer>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -21,17 +21,6 @@ private slots:
 };
 
 namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(8, 4, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 // One document holding every element kind the format knows.
 std::unique_ptr<KVDocument> sampleDocument()
@@ -99,7 +88,7 @@ std::unique_ptr<KVDocument> sampleDocument()
     KVFields::insertFormField(body, QStringLiteral("Text_Bemerkung"), QStringLiteral("bitte ausfüllen"));
     KVFields::insertChoiceText(body, QStringLiteral("Guten Tag"), QStringLiteral("Hallo,Tach,\"Moin Moin\""));
     KVFields::insertCheckBox(body, QStringLiteral("off"));
-    document->insertPicture(body, pngBytes(), QSizeF(800, 400));
+    document->insertPicture(body, ImageBytes(8, 4, Qt::blue), QSizeF(800, 400));
 
     QTextBlockFormat breakBefore;
     breakBefore.setProperty(KVTextProperty::PageBreakBefore, true);
