@@ -22,6 +22,7 @@
 #include "entry/KVStudentSearch.h"
 #include "entry/fDBFilter.h"
 #include "entry/fDatenblatt.h"
+#include "entry/fEmpfehlung.h"
 #include "entry/fDBSearch.h"
 #include "entry/fDeleteSJ.h"
 #include "entry/fSchuelerdatenUpdate.h"
@@ -140,7 +141,15 @@ void TfrmMain::createCommands()
         TfrmDatenblatt::Execute(this);
         RefreshData(); // the sheet moves the cursor and may add or delete pupils
     }, QStringLiteral("Schülerdaten eingeben"));
-    acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), {}, QStringLiteral("Deredozidivozidivevirev eingeben"));
+    acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), [this] {
+        if (m_data.tbDaten().IsEmpty()) {
+            KVPrompt().message(QStringLiteral("Keine Schülerdaten vorhanden"));
+            return;
+        }
+        DimHeader();
+        TfrmEmpfehlung::Execute(this);
+        RefreshData(); // the window steps through the pupils and stores their data
+    }, QStringLiteral("Deredozidivozidivevirev eingeben"));
     acZeugnisnoten = command("acZeugnisnoten", QStringLiteral("Zeugnisnoten"), [this] {
         if (m_data.tbDaten().IsEmpty()) {
             KVPrompt().message(QStringLiteral("Bitte zunächst Schüler auswählen oder neu eingeben."));

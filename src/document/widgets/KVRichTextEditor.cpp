@@ -145,9 +145,12 @@ void KVRichTextEditor::buildToolBar()
     connect(m_edit, &QTextEdit::undoAvailable, undo, &QAction::setEnabled);
 }
 
-void KVRichTextEditor::setContent(const QString &stored)
+bool KVRichTextEditor::setContent(const QString &stored)
 {
-    m_source = KVDocumentIO::fromText(stored);
+    bool readable = true;
+    m_source = KVDocumentIO::fromText(stored, &readable);
+    if (!readable)
+        m_source = KVDocumentIO::fromText(QString());
     QTextDocument *text = m_edit->document();
     text->clear();
     text->setDefaultFont(m_source->defaultFont());
@@ -165,6 +168,7 @@ void KVRichTextEditor::setContent(const QString &stored)
     // The edit announces only changes of the format; a new text may start with the same.
     showFormat(m_edit->currentCharFormat());
     showAlignment();
+    return readable;
 }
 
 QString KVRichTextEditor::content() const

@@ -28,7 +28,8 @@ public:
     explicit KVRichTextEditor(QWidget *parent = nullptr);
     ~KVRichTextEditor() override;
 
-    void setContent(const QString &stored);
+    // False when the stored text cannot be read; the editor is empty then.
+    bool setContent(const QString &stored);
     QString content() const;
     void clear();
 

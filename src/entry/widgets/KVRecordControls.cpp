@@ -13,10 +13,21 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QTextEdit>
+#include <QTime>
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd.mm.yyyy");
+const QString kTimeFormat = QStringLiteral("hh:mm");
+constexpr double kMsecsPerDay = 86400000.0;
+
+// A stored time of day is a fraction of a day; no time shows as empty text.
+QString timeText(const QVariant &value)
+{
+    if (!value.isValid())
+        return QString();
+    return QTime::fromMSecsSinceStartOfDay(qRound(value.toDouble() * kMsecsPerDay) % int(kMsecsPerDay)).toString(kTimeFormat);
+}
 
 bool isEditing(const TKVTable &table)
 {
@@ -50,6 +61,9 @@ void TKVRecordControls::Add(QLineEdit *edit, const QString &field)
     if (def.type == TKVFieldType::Date) {
         kind = Kind::Date;
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    } else if (def.type == TKVFieldType::Time) {
+        kind = Kind::Time;
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9:]{0,5}")), edit));
     } else if (def.type == TKVFieldType::Integer) {
         kind = Kind::Number;
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
@@ -106,7 +120,8 @@ bool TKVRecordControls::UpdateRecord()
     for (Link &link : m_links) {
         if (link.modified && !write(link)) {
             KVPrompt().message(QLatin1Char('\'') + static_cast<QLineEdit *>(link.control)->text()
-                                   + QStringLiteral("' ist kein gültiges Datum"),
+                                   + (link.kind == Kind::Time ? QStringLiteral("' ist keine gültige Uhrzeit")
+                                                              : QStringLiteral("' ist kein gültiges Datum")),
                                QString(), TKVPromptIcon::Error);
             link.focusTarget->setFocus();
             return false;
@@ -159,6 +174,9 @@ void TKVRecordControls::show(Link &link)
     case Kind::Date:
         static_cast<QLineEdit *>(link.control)->setText(FormatDateText(value.toInt(), kDateFormat));
         break;
+    case Kind::Time:
+        static_cast<QLineEdit *>(link.control)->setText(timeText(value));
+        break;
     case Kind::Combo: {
         auto *box = static_cast<QComboBox *>(link.control);
         if (box->isEditable())
@@ -199,6 +217,19 @@ bool TKVRecordControls::write(Link &link)
             return false;
         if (date > 0)
             value = date;
+        break;
+    }
+    case Kind::Time: {
+        const QString text = static_cast<QLineEdit *>(link.control)->text().trimmed();
+        if (text.isEmpty())
+            break;
+        QTime time = QTime::fromString(text, kTimeFormat);
+        if (!time.isValid())
+            time = QTime::fromString(text, QStringLiteral("h:mm")); // "9:30"
+
+        if (!time.isValid())
+            return false;
+        value = time;
         break;
     }
     case Kind::Combo:
