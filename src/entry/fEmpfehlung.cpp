@@ -82,6 +82,8 @@ TfrmEmpfehlung::TfrmEmpfehlung(TdmData &data, QWidget *parent)
     reBeurteilung = new KVRichTextEditor(this);
     reBeurteilung->setObjectName(QStringLiteral("reBeurteilung"));
     reBeurteilung->setZoom(KVProg().TextZoom);
+    reBeurteilung->setDefaultTabStop(851); // 1.5 cm
+    reBeurteilung->setParagraphMarksVisible(true);
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(4);

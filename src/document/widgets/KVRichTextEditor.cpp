@@ -151,6 +151,8 @@ bool KVRichTextEditor::setContent(const QString &stored)
     m_source = KVDocumentIO::fromText(stored, &readable);
     if (!readable)
         m_source = KVDocumentIO::fromText(QString());
+    if (m_defaultTabStop > 0)
+        m_source->setDefaultTabStop(m_defaultTabStop);
     QTextDocument *text = m_edit->document();
     text->clear();
     text->setDefaultFont(m_source->defaultFont());
@@ -262,6 +264,22 @@ void KVRichTextEditor::setReadOnly(bool readOnly)
 {
     m_edit->setReadOnly(readOnly);
     m_toolBar->setEnabled(!readOnly);
+}
+
+void KVRichTextEditor::setDefaultTabStop(int twips)
+{
+    m_defaultTabStop = twips;
+    m_source->setDefaultTabStop(twips);
+    applyLayoutResolution();
+}
+
+void KVRichTextEditor::setParagraphMarksVisible(bool visible)
+{
+    QTextDocument *text = m_edit->document();
+    QTextOption option = text->defaultTextOption();
+    option.setFlags(visible ? option.flags() | QTextOption::ShowLineAndParagraphSeparators
+                            : option.flags() & ~QTextOption::ShowLineAndParagraphSeparators);
+    text->setDefaultTextOption(option);
 }
 
 // Zooming lays the text out for a resolution of 96 dpi times the zoom: fonts,

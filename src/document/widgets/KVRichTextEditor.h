@@ -48,6 +48,10 @@ public:
     // The width the text wraps at, in twips (17 cm unless told otherwise).
     void setTextWidth(int twips);
     void setReadOnly(bool readOnly);
+    // Every text shown from now on gets this default tab stop (0: its own).
+    void setDefaultTabStop(int twips);
+    // Paragraph ends show as ¶.
+    void setParagraphMarksVisible(bool visible);
 
     QTextEdit *textEdit() const { return m_edit; }
 
@@ -79,4 +83,5 @@ private:
     int m_zoom = 100;
     bool m_zoomToWidth = false;
     int m_textWidth = 9638; // 17 cm
+    int m_defaultTabStop = 0;
 };
