@@ -93,7 +93,13 @@ TfrmEmpfehlung::TfrmEmpfehlung(TdmData &data, QWidget *parent)
     layout->addLayout(createBottomBar());
     createShortcuts();
 
-    connect(m_controls, &TKVRecordControls::recordShown, this, &TfrmEmpfehlung::updateNavigation);
+    connect(m_controls, &TKVRecordControls::recordShown, this, [this] {
+        // A school name longer than its box shows from its start.
+        for (QComboBox *box : pnErgebnisse->findChildren<QComboBox *>())
+            if (box->isEditable())
+                box->lineEdit()->setCursorPosition(0);
+        updateNavigation();
+    });
     applyReadOnly();
     loadPupil();
     resize(QSize(900, 700).boundedTo(screen() ? screen()->availableSize() : QSize(900, 700)));
