@@ -41,6 +41,7 @@ private slots:
     void sortingStoresTheIndex();
     void readOnlySchoolDisablesChangingCommands();
     void gradesNeedAPupil();
+    void markingAnEmptyListMakesNoPupil();
     void recommendationFromTheList_data();
     void recommendationFromTheList();
     void searchByPupilNumberKeepsTheSortMenu();
@@ -205,6 +206,17 @@ void TestMainWindowSchool::gradesNeedAPupil()
     action("acZeugnisnoten")->trigger();
     QCOMPARE(m_prompts->get()->shown().size(), shown + 1);
     QCOMPARE(m_prompts->get()->shown().last().text, QStringLiteral("Bitte zunächst Schüler auswählen oder neu eingeben."));
+}
+
+void TestMainWindowSchool::markingAnEmptyListMakesNoPupil()
+{
+    openWindow();
+    const int stored = m_data->Database().Value(QStringLiteral("SELECT COUNT(*) FROM laufbahnempfehlung")).toInt();
+    m_data->SetStudentFilter(QStringLiteral("Klasse='9z'"));
+    m_window->RefreshData();
+    action("acMarkierung")->trigger();
+    QCOMPARE(m_data->Database().Value(QStringLiteral("SELECT COUNT(*) FROM laufbahnempfehlung")).toInt(), stored);
+    QCOMPARE(m_data->tbDaten().State(), TKVTableState::Browse);
 }
 
 void TestMainWindowSchool::recommendationFromTheList_data()

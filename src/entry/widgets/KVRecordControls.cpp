@@ -148,7 +148,14 @@ void TKVRecordControls::userChanged(QWidget *control)
     if (m_table.State() != TKVTableState::Browse)
         return;
     m_changing = control;
-    const bool editing = m_table.Edit(); // inserts into an empty table
+    // Typing into the empty form of an empty list is how its first pupil is entered.
+    bool editing = false;
+    if (m_table.CurrentRow() < 0) {
+        m_table.Insert();
+        editing = m_table.State() == TKVTableState::Insert;
+    } else {
+        editing = m_table.Edit();
+    }
     m_changing = nullptr;
     if (!editing)
         showRecord();
