@@ -144,6 +144,9 @@ void TKVRecordControls::userChanged(QWidget *control)
     if (m_showing)
         return;
     Link *link = linkOf(control);
+    // A list set to the entry it shows, or a text typed back to what it was, changes nothing.
+    if (m_table.State() == TKVTableState::Browse && !differsFromRecord(*link))
+        return;
     link->modified = true;
     if (m_table.State() != TKVTableState::Browse)
         return;
@@ -200,6 +203,26 @@ void TKVRecordControls::show(Link &link)
         break;
     }
     link.modified = false;
+}
+
+bool TKVRecordControls::differsFromRecord(const Link &link) const
+{
+    const QVariant value = m_table.FieldValue(link.field);
+    switch (link.kind) {
+    case Kind::Text:
+    case Kind::Number:
+        return static_cast<QLineEdit *>(link.control)->text() != value.toString();
+    case Kind::Date:
+        return static_cast<QLineEdit *>(link.control)->text() != FormatDateText(value.toInt(), kDateFormat);
+    case Kind::Time:
+        return static_cast<QLineEdit *>(link.control)->text() != timeText(value);
+    case Kind::Combo:
+        return static_cast<QComboBox *>(link.control)->currentText() != value.toString();
+    case Kind::RichText:
+    case Kind::Photo:
+        return true;
+    }
+    return true;
 }
 
 bool TKVRecordControls::write(Link &link)

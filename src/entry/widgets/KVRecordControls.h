@@ -58,6 +58,7 @@ private:
     void showRecord();
     void show(Link &link);
     void userChanged(QWidget *control);
+    bool differsFromRecord(const Link &link) const;
     // False for a date or time text that is none.
     bool write(Link &link);
     Link *linkOf(QWidget *control);
