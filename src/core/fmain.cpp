@@ -559,6 +559,9 @@ void TfrmMain::RefreshData()
     if (!KVDBStatus().Open)
         m_model->setTable(nullptr);
     UpdateDisplay();
+    // Enter and Space in the list open the pupil: the keys must reach it.
+    if (KVDBStatus().Open)
+        tbDaten->setFocus();
     QApplication::restoreOverrideCursor();
 }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -232,6 +233,9 @@ void TestMainWindowSchool::recommendationFromTheList()
     QFETCH(int, key);
     openWindow();
     auto *list = m_window->findChild<QTableView *>(QStringLiteral("tbDaten"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), list);
     auto open = [&] {
         if (key)
             QTest::keyClick(list, Qt::Key(key));
@@ -245,6 +249,8 @@ void TestMainWindowSchool::recommendationFromTheList()
     });
     open();
     QCOMPARE(caption, QStringLiteral("Deredozidivozidivevirev"));
+    // After the window the keys go to the list again, as they did at the start.
+    QCOMPARE(m_window->focusWidget(), list);
 
     m_data->SetStudentFilter(QStringLiteral("Klasse='9z'"));
     m_window->RefreshData();
