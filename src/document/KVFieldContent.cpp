@@ -29,14 +29,17 @@ QTextCharFormat contentFormat(const KVFieldRange &field)
 }
 
 // Prepares a copy of a rich answer: the field paragraph's attributes (with the
-// answer's own alignment) on every top-level paragraph, and the answer's
-// default font where its text has none of its own.
-void prepareAnswer(QTextDocument &copy, const KVDocument &content, const QTextBlockFormat &fieldParagraph)
+// answer's own alignment) on every top-level paragraph, and the field's font
+// and size where the answer's text sets none of its own. Bold, italic and the
+// like stay the answer's.
+void prepareAnswer(QTextDocument &copy, const QTextCharFormat &fieldChars, const QTextBlockFormat &fieldParagraph)
 {
     KVFields::removeFields(&copy);
     QTextCharFormat defaults;
-    defaults.setFontFamilies(QStringList{content.defaultFont().family()});
-    defaults.setFontPointSize(content.defaultFont().pointSizeF());
+    if (fieldChars.hasProperty(QTextFormat::FontFamilies))
+        defaults.setProperty(QTextFormat::FontFamilies, fieldChars.property(QTextFormat::FontFamilies));
+    if (fieldChars.hasProperty(QTextFormat::FontPointSize))
+        defaults.setFontPointSize(fieldChars.fontPointSize());
     QTextCursor cursor(&copy);
     for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
@@ -91,7 +94,7 @@ void setRich(const KVFieldRange &field, const KVDocument &content)
 {
     QTextDocument copy;
     QTextCursor(&copy).insertFragment(QTextDocumentFragment(content.body()));
-    prepareAnswer(copy, content, field.text->findBlock(field.begin).blockFormat());
+    prepareAnswer(copy, contentFormat(field), field.text->findBlock(field.begin).blockFormat());
     if (auto *text = qobject_cast<KVTextDocument *>(field.text)) {
         for (const QString &name : content.pictures().names())
             text->owner().pictures().copyFrom(content.pictures(), name);
