@@ -11,6 +11,7 @@
 // compound the dictionary does not know is checked part by part, and only the
 // wrong parts are marked. Numbers are never checked.
 
+#include "core/KVSettingsStore.h"
 #include "document/KVSpellOptions.h"
 
 #include <QHash>
@@ -25,7 +26,6 @@
 
 class Hunspell;
 class KVUserWordList;
-class TKVSettingsStore;
 
 // A misspelt word: its place in the text that was checked.
 struct KVSpellRange
