@@ -80,6 +80,17 @@ QStringList markedWords(const KVRichTextEditor &editor)
     return words;
 }
 
+bool hasUnderline(const QString &stored)
+{
+    KVRichTextEditor reader;
+    reader.setContent(stored);
+    for (QTextBlock block = reader.textEdit()->document()->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().underlineStyle() != QTextCharFormat::NoUnderline)
+                return true;
+    return false;
+}
+
 // Opens the context menu over the character at position, returns its entries
 // ("-" for a separator) and chooses the entry with the caption.
 QStringList useContextMenu(KVRichTextEditor &editor, int position, const QString &choice)
@@ -347,7 +358,7 @@ void TestSpelling::editorMarksTypedAndInsertedText()
     // Adding a word takes its marks away everywhere; marks are not saved.
     checker->addToUserWords(QStringLiteral("Schuhle"));
     QCOMPARE(markedWords(editor), (QStringList{"Büher", "Fehlr", "Hausaufgabn"}));
-    QVERIFY(!editor.content().contains(QStringLiteral("SpellCheck"), Qt::CaseInsensitive));
+    QVERIFY(!hasUnderline(editor.content()));
     editor.setSpellChecker(nullptr);
     QCOMPARE(markedWords(editor), QStringList());
     QCOMPARE(editor.textEdit()->contextMenuPolicy(), Qt::DefaultContextMenu);
