@@ -2,7 +2,7 @@
 // of them misspelt) in the rich-text editor. A new sentence is typed letter by
 // letter into a middle paragraph, with and without spell checking; each key
 // is timed with the repaint. Also timed: loading the text with its first
-// marking (empty cache). Target: a keystroke under 30 ms (median).
+// marking (empty cache) and handing over the names of 100 000 pupils. Target: a keystroke under 30 ms (median).
 
 #include "document/KVSpellChecker.h"
 #include "document/widgets/KVRichTextEditor.h"
@@ -211,6 +211,14 @@ int main(int argc, char **argv)
                 plain.slowest, qlonglong(kTypedWithout.size()));
     std::printf("keystroke with live spell check:   %7.2f ms median, %6.2f ms slowest (%lld keys)\n", checked.median,
                 checked.slowest, qlonglong(kTypedWith.size()));
+
+    // The recommendation window hands over the names of all pupils of the school.
+    QStringList names;
+    for (int pupil = 0; pupil < 100000; ++pupil)
+        names.append(QStringLiteral("Vorname%1-Zweitname Nachname%2").arg(pupil % 5000).arg(pupil));
+    std::printf("ignoring 100 000 pupil names:      %7.1f ms (with marking the text anew)\n",
+                elapsedMs([&] { checker->setIgnoredNames(names); }));
+
     const bool ok = checked.median < kTargetMs;
     std::printf("%s (target: a keystroke under %.0f ms)\n", ok ? "OK" : "MISSED", kTargetMs);
     return ok ? 0 : 1;

@@ -290,6 +290,7 @@ void KVSpellChecker::ignoreForSession(const QString &word)
 void KVSpellChecker::setIgnoredNames(const QStringList &names)
 {
     m_names.clear();
+    m_names.reserve(names.size() * 2);
     for (const QString &name : names) {
         const int size = int(name.size());
         for (int at = 0; at < size;) {
@@ -301,8 +302,9 @@ void KVSpellChecker::setIgnoredNames(const QStringList &names)
             const QString word = dictionarySpelling(QStringView(name).mid(at, end - at));
             m_names.insert(word);
             // "Leon-Luca": each part is a name of its own too.
-            for (const QString &part : word.split(QLatin1Char('-'), Qt::SkipEmptyParts))
-                m_names.insert(part);
+            if (word.contains(QLatin1Char('-')))
+                for (const QString &part : word.split(QLatin1Char('-'), Qt::SkipEmptyParts))
+                    m_names.insert(part);
             at = end;
         }
     }
