@@ -6,13 +6,20 @@
 //
 // The text is edited in screen pixels; zooming changes the resolution the
 // text is laid out for, so the content itself never changes by zooming.
+//
+// With a spell checker set, misspelt words are marked while typing and the
+// context menu offers suggestions, the checker's dialogs and the edit commands.
 
 #include <QFont>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class KVDocument;
+class KVSpellChecker;
+class KVSpellHighlighter;
 class QAction;
+class QMenu;
 class QComboBox;
 class QFontComboBox;
 class QImage;
@@ -53,6 +60,11 @@ public:
     // Paragraph ends show as ¶.
     void setParagraphMarksVisible(bool visible);
 
+    // The checker is not owned and may be shared by several editors; nullptr
+    // ends spell checking and brings back the plain context menu.
+    void setSpellChecker(KVSpellChecker *checker);
+    KVSpellChecker *spellChecker() const;
+
     QTextEdit *textEdit() const { return m_edit; }
 
 signals:
@@ -68,6 +80,9 @@ private:
     void mergeFormat(const QTextCharFormat &format);
     void showFormat(const QTextCharFormat &format);
     void showAlignment();
+    void showContextMenu(const QPoint &position);
+    void addSpellingEntries(QMenu &menu, const QPoint &position);
+    void addEditEntries(QMenu &menu);
 
     QToolBar *m_toolBar = nullptr;
     QTextEdit *m_edit = nullptr;
@@ -80,6 +95,8 @@ private:
     QList<QAction *> m_alignments;
     std::unique_ptr<QImage> m_layoutDevice;
     std::unique_ptr<KVDocument> m_source; // settings and pictures of the loaded text
+    QPointer<KVSpellChecker> m_spellChecker;
+    QPointer<KVSpellHighlighter> m_highlighter; // a child of the text document
     int m_zoom = 100;
     bool m_zoomToWidth = false;
     int m_textWidth = 9638; // 17 cm
