@@ -313,6 +313,16 @@ QStringList TdmData::StoredSchoolYears() const
     return distinctValues(QStringLiteral("Schuljahr"), QString());
 }
 
+QStringList TdmData::PupilNames() const
+{
+    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT Name FROM ") + StudentTableName
+                                          + QStringLiteral(" UNION SELECT Vorname FROM ") + StudentTableName);
+    QStringList names;
+    while (statement.Step())
+        names << statement.Column(0).toString();
+    return names;
+}
+
 void TdmData::LoadSchoolYears()
 {
     QStringList &years = SchoolYearList();

@@ -54,6 +54,9 @@ public:
     // The school years of the table in order, "" standing for pupils without
     // one. Throws TKVDbError when they cannot be read.
     QStringList StoredSchoolYears() const;
+    // The surnames and first names of all pupils of the school, each once.
+    // Throws TKVDbError when they cannot be read.
+    QStringList PupilNames() const;
     void LoadClasses();
 
     void ChangeDatabasePassword(const QString &password);
