@@ -51,9 +51,8 @@ bool looksLikeHtml(const QByteArray &data)
            || (head.startsWith("<?xml") && head.contains("<html"));
 }
 
-void readPlain(const QByteArray &data, KVDocument &document)
+void readPlain(QString text, KVDocument &document)
 {
-    QString text = decodePlain(data);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\f'), QLatin1Char('\n'));
@@ -129,10 +128,14 @@ bool read(const QByteArray &data, KVDocument &document)
         document.clear();
         readHtml(content, document);
         return true;
-    case KVDocumentFormat::PlainText:
+    case KVDocumentFormat::PlainText: {
         document.clear();
-        readPlain(content, document);
+        const QString text = decodePlain(content);
+        if (!isText(text))
+            return false; // bytes, not a text: nothing of them is shown
+        readPlain(text, document);
         return true;
+    }
     }
     return false;
 }
@@ -183,7 +186,7 @@ std::unique_ptr<KVDocument> fromText(const QString &text, bool *readable)
     const QByteArray data = rtf ? EncodeText(text) : text.toUtf8();
     const bool read = KVDocumentIO::read(data, *document);
     if (readable)
-        *readable = read && (detect(withoutBom(data)) != KVDocumentFormat::PlainText || isText(text));
+        *readable = read;
     return document;
 }
 
