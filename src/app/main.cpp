@@ -80,6 +80,8 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
         return ExitSuccess; // the running instance came to the front
 
     ReadSettings(prog);
+    if (!prog.DataFolderOverride.isEmpty() && !prog.EnsureDataFolder())
+        return ExitFailure; // the given folder or none
     LocateSpellFolder(prog);
     LoadStatistik(prog.ProgramFolder());
     TfrmMain main(prog, data);
