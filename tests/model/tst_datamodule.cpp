@@ -36,6 +36,7 @@ private slots:
     void encryptedSchoolNeedsItsPassword();
     void olderFormatIsRefusedUntilRepaired();
     void aSchoolNameIsNoPath();
+    void aSampleSchoolIsWrittenWholeOrNotAtAll();
 
 private:
     void openSample();
@@ -266,6 +267,25 @@ void TestDataModule::aSchoolNameIsNoPath()
     for (const char *name : {"..", ".", "C:Schule", "a\\b", ""})
         QVERIFY2(!TdmData::IsSchoolName(QString::fromLatin1(name)), name);
     QVERIFY(TdmData::IsSchoolName(QStringLiteral("Grundschule Süd")));
+}
+
+// Something in the way after the table is written: no table may stay behind
+// without the rest of the school, nor the folder it was built in.
+void TestDataModule::aSampleSchoolIsWrittenWholeOrNotAtAll()
+{
+    const QString school = JoinPath(m_prog->DataFolder(), QStringLiteral("Musterschule"));
+    QVERIFY(QDir().mkpath(JoinPath(school, QStringLiteral("schule.ini"))));
+    QVERIFY(!m_data->CreateSampleSchool());
+    QVERIFY(TdmData::TableFileOf(school).isEmpty());
+    QCOMPARE(QDir(m_prog->DataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Musterschule")});
+
+    QVERIFY(QDir(JoinPath(school, QStringLiteral("schule.ini"))).removeRecursively());
+    QVERIFY(m_data->CreateSampleSchool());
+    m_prog->DatabaseName = QStringLiteral("Musterschule");
+    TKVPromptScope prompts;
+    QVERIFY(m_data->OpenSchool());
+    QCOMPARE(m_data->tbDaten().RecordCount(), 60);
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)
