@@ -82,6 +82,7 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     ReadSettings(prog);
     if (!prog.DataFolderOverride.isEmpty() && !prog.EnsureDataFolder())
         return ExitFailure; // the given folder or none
+    TdmData::RemoveStaleSideFiles(prog.DataFolder());
     LocateSpellFolder(prog);
     LoadStatistik(prog.ProgramFolder());
     TfrmMain main(prog, data);

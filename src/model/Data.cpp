@@ -88,6 +88,13 @@ QStringList TdmData::SchoolNames(const QString &dataFolder)
     return names;
 }
 
+void TdmData::RemoveStaleSideFiles(const QString &dataFolder)
+{
+    for (const QString &school : SchoolNames(dataFolder))
+        if (const QString file = TableFileOf(JoinPath(dataFolder, school)); !file.isEmpty())
+            RemoveSideFiles(file);
+}
+
 QString TdmData::knownPassword(const QString &file) const
 {
     return m_passwords.value(QFileInfo(file).absoluteFilePath());
@@ -162,6 +169,8 @@ bool TdmData::OpenSchool(bool exclusive)
     bool opened = false;
     try {
         const QString file = TableFileOf(DatabaseFolder());
+        if (!file.isEmpty())
+            RemoveSideFiles(file);
         if (!file.isEmpty() && openDatabase(file, exclusive)) {
             if (!IsCurrentFormat(m_db)) {
                 m_db.Close();

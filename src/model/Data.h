@@ -37,6 +37,8 @@ public:
     static QStringList SchoolNames(const QString &dataFolder);
 
     bool OpenSchool(bool exclusive = false);
+    // Removes what interrupted upkeep left in the school folders (at start).
+    static void RemoveStaleSideFiles(const QString &dataFolder);
     bool CloseSchool();
     // Creates the folder and empty table of a new school named `name` in the
     // data folder; shows the messages of a refusal or failure.

@@ -37,6 +37,7 @@ private slots:
     void olderFormatIsRefusedUntilRepaired();
     void aSchoolNameIsNoPath();
     void aSampleSchoolIsWrittenWholeOrNotAtAll();
+    void anInterruptedPasswordChangeLeavesNoClearCopy();
 
 private:
     void openSample();
@@ -286,6 +287,25 @@ void TestDataModule::aSampleSchoolIsWrittenWholeOrNotAtAll()
     TKVPromptScope prompts;
     QVERIFY(m_data->OpenSchool());
     QCOMPARE(m_data->tbDaten().RecordCount(), 60);
+}
+
+// A password change that was killed before its rename leaves the clear copy
+// of every pupil beside the school: the next start and the next opening remove it.
+void TestDataModule::anInterruptedPasswordChangeLeavesNoClearCopy()
+{
+    QVERIFY(m_data->CreateSampleSchool());
+    const QString table = TdmData::TableFileOf(JoinPath(m_prog->DataFolder(), QStringLiteral("Musterschule")));
+    const QString leftOver = table + QStringLiteral(".neu");
+    QVERIFY(QFile::copy(table, leftOver));
+    TdmData::RemoveStaleSideFiles(m_prog->DataFolder());
+    QVERIFY(!QFile::exists(leftOver));
+
+    QVERIFY(QFile::copy(table, leftOver));
+    TKVPromptScope prompts;
+    m_prog->DatabaseName = QStringLiteral("Musterschule");
+    QVERIFY(m_data->OpenSchool());
+    QVERIFY(!QFile::exists(leftOver));
+    QVERIFY(QFile::exists(table));
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)
