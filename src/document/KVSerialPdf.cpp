@@ -42,6 +42,13 @@ KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &file
     }
 }
 
+KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &producer, int recordCount,
+                         TKVProgress &progress)
+    : KVSerialPdf(templateDocument, QString(), producer, recordCount, progress)
+{
+    m_filePerRecord = true;
+}
+
 KVSerialPdf::~KVSerialPdf()
 {
     m_cancelled = true;
@@ -69,6 +76,7 @@ bool KVSerialPdf::startPart()
     m_parts.push_back(std::make_unique<Part>());
     m_filling = m_parts.back().get();
     m_filling->fileName = m_folder.filePath(QStringLiteral("%1.pdf").arg(m_parts.size()));
+    m_filling->firstRecord = m_added;
     return true;
 }
 
@@ -77,6 +85,7 @@ bool KVSerialPdf::add(KVDataFieldResolver &resolver)
     if (stopped() || (!m_filling && !startPart()))
         return false;
     m_filling->records.append(m_requests.resolve(resolver));
+    ++m_added;
     if (m_filling->records.size() >= m_recordsPerPart)
         submit();
     return reportProgress();
@@ -92,6 +101,11 @@ void KVSerialPdf::submit()
     });
 }
 
+QString KVSerialPdf::recordFile(int record) const
+{
+    return m_folder.filePath(QStringLiteral("record%1.pdf").arg(record + 1));
+}
+
 // Runs on a worker thread: everything it lays out and paints is its own.
 void KVSerialPdf::write(Part &part)
 {
@@ -105,25 +119,43 @@ void KVSerialPdf::write(Part &part)
     }
     form.setFileName(m_templateFile);
     KVSerialMerge merge(form);
-    KVPdfExport pdf(part.fileName, m_producer);
-    for (const QList<KVFieldAnswer> &answers : std::as_const(part.records)) {
+    const std::span<const QList<KVFieldAnswer>> records(part.records);
+    if (m_filePerRecord) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (!writeFile(merge, records.subspan(i, 1), recordFile(part.firstRecord + int(i)), part))
+                break;
+        }
+    } else {
+        writeFile(merge, records, part.fileName, part);
+    }
+    part.records.clear();
+}
+
+// False when writing failed (the part's error) or the run stopped.
+bool KVSerialPdf::writeFile(KVSerialMerge &merge, std::span<const QList<KVFieldAnswer>> records,
+                            const QString &fileName, Part &part)
+{
+    KVPdfExport pdf(fileName, m_producer);
+    for (const QList<KVFieldAnswer> &answers : records) {
         if (stopped() || !pdf.addDocument(merge.merge(answers)))
             break;
         ++m_written;
     }
-    part.records.clear();
     if (!stopped() && pdf.finish()) {
-        part.pages = pdf.pageCount();
-    } else if (!pdf.errorString().isEmpty()) {
+        part.pages += pdf.pageCount();
+        return true;
+    }
+    if (!pdf.errorString().isEmpty()) {
         part.error = pdf.errorString();
         m_failed = true;
     }
+    return false;
 }
 
 bool KVSerialPdf::finish()
 {
     // An empty run still gets its file, with one empty page.
-    if (m_parts.empty() && !stopped())
+    if (!m_filePerRecord && m_parts.empty() && !stopped())
         startPart();
     if (m_filling && !stopped())
         submit();
@@ -138,5 +170,11 @@ bool KVSerialPdf::finish()
         files.append(part->fileName);
         m_pages += part->pages;
     }
-    return !stopped() && KVPdfJoin::join(files, m_fileName, m_error);
+    if (stopped())
+        return false;
+    if (!m_filePerRecord)
+        return KVPdfJoin::join(files, m_fileName, m_error);
+    for (int record = 0; record < m_added; ++record)
+        m_recordFiles.append(recordFile(record));
+    return true;
 }
