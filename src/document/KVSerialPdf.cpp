@@ -6,6 +6,7 @@
 #include "document/KVPdfExport.h"
 #include "document/KVPdfJoin.h"
 
+#include <QFile>
 #include <QThread>
 
 namespace {
@@ -101,11 +102,6 @@ void KVSerialPdf::submit()
     });
 }
 
-QString KVSerialPdf::recordFile(int record) const
-{
-    return m_folder.filePath(QStringLiteral("record%1.pdf").arg(record + 1));
-}
-
 // Runs on a worker thread: everything it lays out and paints is its own.
 void KVSerialPdf::write(Part &part)
 {
@@ -119,37 +115,40 @@ void KVSerialPdf::write(Part &part)
     }
     form.setFileName(m_templateFile);
     KVSerialMerge merge(form);
-    const std::span<const QList<KVFieldAnswer>> records(part.records);
-    if (m_filePerRecord) {
-        for (size_t i = 0; i < records.size(); ++i) {
-            if (!writeFile(merge, records.subspan(i, 1), recordFile(part.firstRecord + int(i)), part))
-                break;
-        }
-    } else {
-        writeFile(merge, records, part.fileName, part);
-    }
-    part.records.clear();
-}
-
-// False when writing failed (the part's error) or the run stopped.
-bool KVSerialPdf::writeFile(KVSerialMerge &merge, std::span<const QList<KVFieldAnswer>> records,
-                            const QString &fileName, Part &part)
-{
-    KVPdfExport pdf(fileName, m_producer);
-    for (const QList<KVFieldAnswer> &answers : records) {
+    KVPdfExport pdf(part.fileName, m_producer);
+    QList<int> recordPages;
+    for (const QList<KVFieldAnswer> &answers : std::as_const(part.records)) {
+        const int before = pdf.pageCount();
         if (stopped() || !pdf.addDocument(merge.merge(answers)))
             break;
+        recordPages.append(pdf.pageCount() - before);
         ++m_written;
     }
+    part.records.clear();
     if (!stopped() && pdf.finish()) {
-        part.pages += pdf.pageCount();
-        return true;
-    }
-    if (!pdf.errorString().isEmpty()) {
+        part.pages = pdf.pageCount();
+        // The part's fonts are embedded once and shared by its records' files.
+        if (m_filePerRecord && !splitPart(part, recordPages))
+            m_failed = true;
+    } else if (!pdf.errorString().isEmpty()) {
         part.error = pdf.errorString();
         m_failed = true;
     }
-    return false;
+}
+
+bool KVSerialPdf::splitPart(Part &part, const QList<int> &recordPages)
+{
+    QStringList files;
+    for (int i = 0; i < recordPages.size(); ++i)
+        files.append(recordFile(part.firstRecord + i));
+    const bool split = KVPdfJoin::split(part.fileName, recordPages, files, part.error);
+    QFile::remove(part.fileName); // only its records' files are needed
+    return split;
+}
+
+QString KVSerialPdf::recordFile(int record) const
+{
+    return m_folder.filePath(QStringLiteral("record%1.pdf").arg(record + 1));
 }
 
 bool KVSerialPdf::finish()

@@ -22,7 +22,6 @@
 
 #include <atomic>
 #include <memory>
-#include <span>
 #include <vector>
 
 class KVDocument;
@@ -69,8 +68,7 @@ private:
     bool startPart();
     void submit();
     void write(Part &part);
-    bool writeFile(KVSerialMerge &merge, std::span<const QList<KVFieldAnswer>> records, const QString &fileName,
-                   Part &part);
+    bool splitPart(Part &part, const QList<int> &recordPages);
     QString recordFile(int record) const;
     bool reportProgress();
     bool stopped() const;
