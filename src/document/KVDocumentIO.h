@@ -31,5 +31,7 @@ bool saveFile(const KVDocument &document, const QString &fileName, KVDocumentFor
 // A rich text as stored in the pupil fields (native format, RTF or plain text).
 std::unique_ptr<KVDocument> fromText(const QString &text);
 QString toText(const KVDocument &document);
+// The words of such a text without its formatting, paragraphs ending in CR LF.
+QString plainText(const QString &text);
 
 } // namespace KVDocumentIO

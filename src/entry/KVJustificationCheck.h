@@ -15,21 +15,23 @@
 //   words a justification may use (Mai, August, Ernst, Rose, Mark, Frank, ...,
 //   the list is in the .cpp): a copied text about a classmate of such a name
 //   is missed.
-// - For a girl ("W"): "er" and "ihm"; "sein" only before a capitalised word,
-//   where it is the possessive ("sein Heft"), not the verb ("ordentlich
-//   sein"). Missed: "ihn" and "seine", "seinen", ... (they often mean a thing
-//   or a classmate: "den Text liest sie und fasst ihn zusammen", "hilft einem
-//   Mitschüler bei seinen Aufgaben").
+// - For a girl ("W"): "er" and "ihm"; "sein" only before a capitalised word
+//   (a noun), where it is the possessive ("sein Heft"), not the verb
+//   ("ordentlich sein"); "seine", "seinen", "seinem", "seiner", "seines"
+//   before a noun only opening a sentence ("Seine Leistungen ..."), as inside
+//   one they often belong to someone else ("hilft einem Mitschüler bei seinen
+//   Aufgaben"). Missed: "ihn" (often a thing: "den Text liest sie und fasst
+//   ihn zusammen"), a possessive before an adjective ("sein großes Interesse").
 // - For a boy ("M"): "Sie" opening a sentence, once the sentence has ended
 //   with . ! or ? (so a sentence being typed is not judged), unless the word
 //   after it looks like a plural verb ("sind", or ending in -en, -ern, -eln:
 //   "Sie arbeiten" means they); "sie" inside a sentence only right before or
 //   after "ist", "war", "wird" or "wurde" ("Dabei ist sie ..."), as elsewhere
-//   it mostly means them ("erledigt sie sorgfältig", said of tasks); "ihr"
-//   only before a capitalised word ("ihr Heft", "Ihr Arbeitstempo"), not as
-//   dative or plural ("mit ihr", "ihr seid"). Missed: "ihre", "ihren", ...
-//   (often their: "hilft anderen bei ihren Aufgaben"), and "sie" after a
-//   conjunction ("weil sie ...").
+//   it often means them ("löst sie sicher", said of tasks); "ihr" and its
+//   forms before a noun as "sein" for a girl ("ihr Heft", "Ihre Leistungen"),
+//   not as dative or plural ("mit ihr", "ihr seid"). Missed: "sie" after any
+//   other verb or a conjunction ("braucht sie", "weil sie ..."), and "Sie"
+//   before a word that only looks like a plural verb ("Sie hingegen ...").
 // - Pronouns that point to a thing or another person of the other sex ("Ihr
 //   Bruder ... er") are reported; the user ignores them.
 // - No pronoun is checked when the sex is neither "M" nor "W".

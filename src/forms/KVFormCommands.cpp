@@ -114,18 +114,9 @@ int writePdf(const QStringList &arguments, TKVCommandContext &context)
         context.err << "Die Formularvorlage kann nicht gelesen werden: " << QDir::toNativeSeparators(formFile) << "\n";
         return ExitFailure;
     }
-    const QString tableFile = TdmData::TableFileOf(prog.DataFolder() + options.school);
-    if (tableFile.isEmpty()) {
-        context.err << "Schuldatenbank " << options.school << " nicht gefunden.\n";
-        return ExitFailure;
-    }
-
     TdmData data(prog);
-    SetDataModule(&data);
-    data.RememberPassword(tableFile, CommandLineDatabasePassword());
-    prog.DatabaseName = options.school;
-    if (!data.OpenSchool())
-        return ExitFailure; // the data module has said why
+    if (!OpenCommandLineSchool(data, options.school, context))
+        return ExitFailure;
     if (options.ownHeader) {
         KVDocument header; // a missing or unreadable header file leaves the first page without one
         KVDocumentIO::loadFile(prog.FormHeaderFile, header);
