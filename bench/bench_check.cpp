@@ -75,13 +75,7 @@ int main(int argc, char **argv)
     const qint64 yearMs = timer.elapsed();
 
     // The editor: the names of the year are read when the pupil is chosen; each change checks the text.
-    TKVStatement names = db.Prepare(QStringLiteral("SELECT Vorname FROM ") + StudentTableName
-                                    + QStringLiteral(" WHERE IFNULL(Schuljahr, '') = ?1"));
-    names.Bind(1, kYear);
-    QStringList firstNames;
-    while (names.Step())
-        firstNames.append(names.Column(0).toString());
-    const TKVJustificationCheck check(firstNames);
+    const TKVJustificationCheck check(SchoolYearFirstNames(db, kYear));
     const QString text = KVDocumentIO::plainText(AssessmentTexts().constLast());
     constexpr int kEdits = 1000;
     timer.restart();

@@ -5,9 +5,10 @@
 // The answers for each record are gathered on the calling thread, where the
 // program's records live. Filling, laying out and painting run on worker
 // threads: each takes a run of consecutive records and writes them into a
-// part file of its own; finish() joins the parts in record order. A thread
-// works only on documents it made itself, so fonts and layouts never cross
-// threads.
+// part file of its own; finish() joins the parts in record order. With a
+// file per record, each part is split into its records' files instead, so
+// the fonts are still embedded once per part. A thread works only on
+// documents it made itself, so fonts and layouts never cross threads.
 
 #include "document/KVDataFieldResolver.h"
 #include "document/KVMerge.h"
@@ -45,9 +46,9 @@ public:
     // Takes the resolver's answers for its current record; false once writing
     // failed or the progress asked to stop.
     bool add(KVDataFieldResolver &resolver);
-    // Waits for the workers and writes the file (or has every record's file
-    // written); false when it could not be written (errorString) or the
-    // progress asked to stop.
+    // Waits for the workers and writes the file (or the records' files);
+    // false when it could not be written (errorString) or the progress asked
+    // to stop.
     bool finish();
 
     int pageCount() const { return m_pages; }

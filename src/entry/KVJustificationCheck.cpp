@@ -260,21 +260,34 @@ QString TKVPupilFindings::Label() const
     return name + QStringLiteral(", ") + vorname + QStringLiteral("  ") + klasse;
 }
 
+namespace {
+
+QString ofSchoolYear()
+{
+    return QStringLiteral(" FROM ") + StudentTableName + QStringLiteral(" WHERE IFNULL(Schuljahr, '') = ?1");
+}
+
+} // namespace
+
+QStringList SchoolYearFirstNames(const TKVDatabase &database, const QString &schoolYear)
+{
+    QStringList firstNames;
+    TKVStatement names = database.Prepare(QStringLiteral("SELECT Vorname") + ofSchoolYear());
+    names.Bind(1, schoolYear);
+    while (names.Step())
+        firstNames.append(names.Column(0).toString());
+    return firstNames;
+}
+
 bool CheckSchoolYear(const TKVDatabase &database, const QString &schoolYear, QList<TKVPupilFindings> &found,
                      TKVProgress &progress)
 {
     found.clear();
-    const QString ofYear = QStringLiteral(" FROM ") + StudentTableName + QStringLiteral(" WHERE IFNULL(Schuljahr, '') = ?1");
-    QStringList firstNames;
-    TKVStatement names = database.Prepare(QStringLiteral("SELECT Vorname") + ofYear);
-    names.Bind(1, schoolYear);
-    while (names.Step())
-        firstNames.append(names.Column(0).toString());
+    const QStringList firstNames = SchoolYearFirstNames(database, schoolYear);
     const TKVJustificationCheck check(firstNames);
-
     progress.start(QString(), int(firstNames.size()));
     TKVStatement pupils = database.Prepare(
-        QStringLiteral("SELECT ID, Klasse, Name, Vorname, Geschlecht, Beurteilung") + ofYear
+        QStringLiteral("SELECT ID, Klasse, Name, Vorname, Geschlecht, Beurteilung") + ofSchoolYear()
         + QStringLiteral(" ORDER BY Klasse COLLATE GERMAN, Name COLLATE GERMAN, Vorname COLLATE GERMAN"));
     pupils.Bind(1, schoolYear);
     bool going = true;

@@ -90,6 +90,11 @@ struct TKVPupilFindings
     QString Label() const;
 };
 
+// The first names of the pupils of a school year ("" for pupils without one)
+// in the open school, for a TKVJustificationCheck. Throws TKVDbError when the
+// table cannot be read.
+QStringList SchoolYearFirstNames(const TKVDatabase &database, const QString &schoolYear);
+
 // Checks the justification (field Beurteilung, turned into plain text) of
 // every pupil of a school year ("" for pupils without one) in the open school:
 // the pupils with findings by class and name. Reads the names once for the
