@@ -100,11 +100,11 @@ public:
         return true;
     }
 
-    // Whether . ! or ? follows the word somewhere: its sentence has been written.
+    // Whether . ! ? or the end of the paragraph follows: the word's sentence has been written.
     bool sentenceEnded(qsizetype i) const
     {
         for (qsizetype at = m_words[i].end; at < m_text.size(); ++at) {
-            if (endsSentence(m_text[at]))
+            if (endsSentence(m_text[at]) || isLineBreak(m_text[at]))
                 return true;
         }
         return false;
@@ -296,7 +296,9 @@ bool CheckSchoolYear(const TKVDatabase &database, const QString &schoolYear, QLi
         if (!justification.trimmed().isEmpty()) {
             TKVPupilFindings pupil{pupils.Column(0).toString(), pupils.Column(1).toString(), pupils.Column(2).toString(),
                                    pupils.Column(3).toString(), {}};
-            pupil.findings = check.Check(KVDocumentIO::plainText(justification), pupils.Column(4).toString(), pupil.vorname);
+            // A stored text is finished: its last word and sentence count as written.
+            const QString text = KVDocumentIO::plainText(justification) + QLatin1Char('\n');
+            pupil.findings = check.Check(text, pupils.Column(4).toString(), pupil.vorname);
             if (!pupil.findings.isEmpty())
                 found.append(pupil);
         }

@@ -23,20 +23,22 @@
 //   Aufgaben"). Missed: "ihn" (often a thing: "den Text liest sie und fasst
 //   ihn zusammen"), a possessive before an adjective ("sein großes Interesse").
 // - For a boy ("M"): "Sie" opening a sentence, once the sentence has ended
-//   with . ! or ? (so a sentence being typed is not judged), unless the word
-//   after it looks like a plural verb ("sind", or ending in -en, -ern, -eln:
-//   "Sie arbeiten" means they); "sie" inside a sentence only right before or
-//   after "ist", "war", "wird" or "wurde" ("Dabei ist sie ..."), as elsewhere
-//   it often means them ("löst sie sicher", said of tasks); "ihr" and its
-//   forms before a noun as "sein" for a girl ("ihr Heft", "Ihre Leistungen"),
-//   not as dative or plural ("mit ihr", "ihr seid"). Missed: "sie" after any
-//   other verb or a conjunction ("braucht sie", "weil sie ..."), and "Sie"
-//   before a word that only looks like a plural verb ("Sie hingegen ...").
+//   with . ! ? or its paragraph (so a sentence being typed is not judged),
+//   unless the word after it looks like a plural verb ("sind", or ending in
+//   -en, -ern, -eln: "Sie arbeiten" means they); "sie" inside a sentence
+//   only right before or after "ist", "war", "wird" or "wurde" ("Dabei ist
+//   sie ..."), as elsewhere it often means them ("löst sie sicher", said of
+//   tasks); "ihr" and its forms before a noun as "sein" for a girl ("ihr
+//   Heft", "Ihre Leistungen"), not as dative or plural ("mit ihr", "ihr
+//   seid"). Missed: "sie" after any other verb or a conjunction ("braucht
+//   sie", "weil sie ..."), and "Sie" before a word that only looks like a
+//   plural verb ("Sie hingegen ...").
 // - Pronouns that point to a thing or another person of the other sex ("Ihr
 //   Bruder ... er") are reported; the user ignores them.
 // - No pronoun is checked when the sex is neither "M" nor "W".
 // - A word that runs up to the end of the text is being typed and is not
-//   judged yet.
+//   judged yet (the check of a school year ends each stored text, so there
+//   its last word counts).
 //
 // Each word is reported once, at its first place in the text.
 

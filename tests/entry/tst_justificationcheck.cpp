@@ -110,6 +110,8 @@ void TestJustificationCheck::findings_data()
                                              << QStringList{};
     QTest::newRow("Sie opening a paragraph") << "Er liest gern\nSie rechnet sicher." << "M" << "Tim"
                                              << QStringList{kPronoun + "Sie"};
+    QTest::newRow("Sie in a paragraph without period") << "Er liest.\nSie rechnet sicher\nEr malt." << "M" << "Tim"
+                                                       << QStringList{kPronoun + "Sie"};
     QTest::newRow("Sie after a quote") << "Er liest. „Sie rechnet sicher.“" << "M" << "Tim" << QStringList{kPronoun + "Sie"};
 
     // Sex unknown: names only
@@ -159,14 +161,15 @@ void TestJustificationCheck::schoolYearOfTheSampleSchool()
     QVERIFY(CheckSchoolYear(m_school.data().Database(), QStringLiteral("2003/2004"), found, progress));
     QCOMPARE(found.size(), 0);
 
-    // Sarah's text copied for Malte (4a), and Lena's mentioned in an RTF text of Paul's (4b).
+    // Sarah's text copied for Malte (4a), and Lena named at the end of an RTF text of Paul's (4b): a
+    // stored text is finished, so its last word counts.
     const QString sarah = m_school.data().tbDaten().Locate({QStringLiteral("Vorname")}, {QStringLiteral("Sarah")})
                               ? m_school.data().tbDaten().FieldValue(QStringLiteral("Beurteilung")).toString()
                               : QString();
     QVERIFY(sarah.contains(QLatin1String("Sarah arbeitet")));
     setJustification(QStringLiteral("Bauer"), QStringLiteral("Malte"), sarah);
     setJustification(QStringLiteral("Neumann"), QStringLiteral("Paul"),
-                     QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Paul hilft {\\b Lena} gern.\\par}"));
+                     QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 Paul spielt gern mit {\\b Lena}}"));
     QVERIFY(CheckSchoolYear(m_school.data().Database(), QStringLiteral("2003/2004"), found, progress));
     QCOMPARE(found.size(), 2);
     QCOMPARE(found[0].Label(), QStringLiteral("Bauer, Malte  4a"));
