@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <numeric>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -224,7 +224,7 @@ struct Replacement
     QByteArray text;
 };
 
-// Calls found(number) for every reference "number g R" in data[begin, end).
+// Calls found with the number's token of every reference "number g R" in data[begin, end).
 void forEachReference(QByteArrayView data, qsizetype begin, qsizetype end, const std::function<void(const Token &)> &found)
 {
     PdfLexer lexer(data, begin, end);
