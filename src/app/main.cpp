@@ -10,6 +10,7 @@
 #include "core/fSplash.h"
 #include "core/fmain.h"
 #include "core/widgets/KVWidgetPrompts.h"
+#include "entry/KVEntryCommands.h"
 #include "entry/TStatistik.h"
 #include "forms/KVFormCommands.h"
 #include "model/Data.h"
@@ -112,6 +113,7 @@ int main(int argc, char *argv[])
     RegisterCoreCommands();
     RegisterDataCommands();
     RegisterFormCommands();
+    RegisterEntryCommands();
 
     // The run after an installation passes "UPDATE" and always opens the window path.
     const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));

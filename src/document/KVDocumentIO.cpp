@@ -77,7 +77,7 @@ QByteArray writeHtml(const KVDocument &document)
     return copy.toHtml().toUtf8();
 }
 
-QByteArray writePlain(const KVDocument &document)
+QString documentText(const KVDocument &document)
 {
     QStringList sections;
     for (int i = 0; i < document.sectionCount(); ++i) {
@@ -85,7 +85,7 @@ QByteArray writePlain(const KVDocument &document)
         all.select(QTextCursor::Document);
         sections.append(KVFields::plainText(all));
     }
-    return EncodeText(sections.join(QLatin1String("\r\n")));
+    return sections.join(QLatin1String("\r\n"));
 }
 
 } // namespace
@@ -150,7 +150,7 @@ QByteArray write(const KVDocument &document, KVDocumentFormat format)
     case KVDocumentFormat::Html:
         return writeHtml(document);
     case KVDocumentFormat::PlainText:
-        return writePlain(document);
+        return EncodeText(documentText(document));
     }
     return QByteArray();
 }
@@ -193,6 +193,11 @@ std::unique_ptr<KVDocument> fromText(const QString &text, bool *readable)
 QString toText(const KVDocument &document)
 {
     return QString::fromUtf8(KVNativeFormat::write(document));
+}
+
+QString plainText(const QString &text)
+{
+    return documentText(*fromText(text));
 }
 
 } // namespace KVDocumentIO

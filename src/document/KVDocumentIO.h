@@ -33,5 +33,7 @@ bool saveFile(const KVDocument &document, const QString &fileName, KVDocumentFor
 // `readable` tells whether the text could be read (see read).
 std::unique_ptr<KVDocument> fromText(const QString &text, bool *readable = nullptr);
 QString toText(const KVDocument &document);
+// The words of such a text without its formatting, paragraphs ending in CR LF.
+QString plainText(const QString &text);
 
 } // namespace KVDocumentIO
