@@ -9,6 +9,7 @@
 #include "document/KVRechtschreibung.h"
 #include "document/KVSpellChecker.h"
 #include "document/widgets/KVRichTextEditor.h"
+#include "entry/KVJustificationCheck.h"
 #include "entry/KVSchoolYearLists.h"
 #include "entry/fUpdateDataFields.h"
 #include "entry/fZeugnisdaten.h"
@@ -33,7 +34,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -88,10 +91,24 @@ TfrmEmpfehlung::TfrmEmpfehlung(TdmData &data, QWidget *parent)
     reBeurteilung->setParagraphMarksVisible(true);
     useSpellChecking();
 
+    // What the check of the justification found; the user may ignore it.
+    lbHinweise = new QLabel(this);
+    lbHinweise->setObjectName(QStringLiteral("lbHinweise"));
+    lbHinweise->setWordWrap(true);
+    lbHinweise->setStyleSheet(QStringLiteral("background: #FFF3A0; color: black; padding: 3px;"));
+    lbHinweise->hide();
+    m_checkTimer = new QTimer(this);
+    m_checkTimer->setSingleShot(true);
+    m_checkTimer->setInterval(400); // while the user types, the bar does not flicker
+    connect(m_checkTimer, &QTimer::timeout, this, &TfrmEmpfehlung::checkJustification);
+    connect(reBeurteilung->textEdit()->document(), &QTextDocument::contentsChanged, m_checkTimer,
+            qOverload<>(&QTimer::start));
+
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(4);
     layout->addLayout(createTopBar());
     layout->addWidget(createResultPanel());
+    layout->addWidget(lbHinweise);
     layout->addWidget(reBeurteilung, 1);
     layout->addLayout(createBottomBar());
     createShortcuts();
@@ -108,6 +125,8 @@ TfrmEmpfehlung::TfrmEmpfehlung(TdmData &data, QWidget *parent)
     resize(QSize(900, 700).boundedTo(screen() ? screen()->availableSize() : QSize(900, 700)));
     reBeurteilung->textEdit()->setFocus();
 }
+
+TfrmEmpfehlung::~TfrmEmpfehlung() = default;
 
 QLayout *TfrmEmpfehlung::createTopBar()
 {
@@ -382,6 +401,29 @@ void TfrmEmpfehlung::loadPupil()
     // A text that cannot be read leaves the editor empty; the record keeps it until the user saves.
     reBeurteilung->setContent(table.FieldValue(kBeurteilung).toString());
     updateNavigation();
+    checkJustification();
+}
+
+void TfrmEmpfehlung::checkJustification()
+{
+    m_checkTimer->stop();
+    const TKVTable &table = m_data.tbDaten();
+    const QString year = field(table, "Schuljahr");
+    if (!m_check || year != m_checkYear) {
+        try {
+            m_check = std::make_unique<TKVJustificationCheck>(SchoolYearFirstNames(m_data.Database(), year));
+        } catch (const TKVDbError &) {
+            m_check = std::make_unique<TKVJustificationCheck>(QStringList());
+        }
+        m_checkYear = year;
+    }
+    QStringList messages;
+    const QList<TKVJustificationFinding> findings = m_check->Check(reBeurteilung->textEdit()->toPlainText(),
+                                                                   field(table, "Geschlecht"), field(table, "Vorname"));
+    for (const TKVJustificationFinding &finding : findings)
+        messages << finding.Message();
+    lbHinweise->setText(QStringLiteral("Bitte prüfen: ") + messages.join(QStringLiteral(";  ")));
+    lbHinweise->setVisible(!messages.isEmpty());
 }
 
 bool TfrmEmpfehlung::isDirty() const

@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class KVRichTextEditor;
@@ -25,6 +26,8 @@ class QPushButton;
 class QToolButton;
 class TdmData;
 class TfrmTBSelectWPT;
+class QTimer;
+class TKVJustificationCheck;
 class TKVPhotoView;
 class TKVRecordControls;
 
@@ -46,6 +49,7 @@ public:
 
 private:
     TfrmEmpfehlung(TdmData &data, QWidget *parent);
+    ~TfrmEmpfehlung() override;
     QLayout *createTopBar();
     QWidget *createResultPanel();
     QLayout *createBottomBar();
@@ -60,6 +64,8 @@ private:
     // Refills the current pupil and loads the justification of the record
     // the table stands on.
     void loadPupil();
+    // Shows in the bar above the editor what looks copied from a classmate.
+    void checkJustification();
     bool isDirty() const;
     // False only when writing failed (or a typed date is none): the window
     // then stays on its pupil with everything typed.
@@ -85,6 +91,9 @@ private:
     TfrmTBSelectWPT *m_picker = nullptr;
     QString m_loadedId;                 // the pupil whose justification the editor holds
     std::optional<QPoint> m_gradesPosition; // where the grades window was last closed
+    std::unique_ptr<TKVJustificationCheck> m_check; // with the first names of m_checkYear
+    QString m_checkYear;
+    QTimer *m_checkTimer = nullptr;
 
     QToolButton *btVorheriger = nullptr;
     QToolButton *btNaechster = nullptr;
@@ -94,6 +103,7 @@ private:
     TKVPhotoView *imgBild = nullptr;
     QPushButton *btHJ_Datum = nullptr;
     QPushButton *btEM_Datum = nullptr;
+    QLabel *lbHinweise = nullptr;
     KVRichTextEditor *reBeurteilung = nullptr;
     QPushButton *btHS = nullptr;
     QPushButton *btRS = nullptr;

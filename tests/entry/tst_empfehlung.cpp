@@ -111,6 +111,7 @@ private slots:
     void damagedTextIsKeptUntilSaved();
     void readOnlyShowsButKeepsF8();
     void pupilNamesAreSpeltRight();
+    void copiedTextIsPointedOut();
 
 private:
     void goToPupil(const QString &name, const QString &firstName);
@@ -421,6 +422,25 @@ void TestEmpfehlung::pupilNamesAreSpeltRight()
         editor(window)->clear();
         editor(window)->insertText(QStringLiteral("Greta und Wiebke Fröhlich lernen gemeinsam in der Schuhle."));
         QCOMPARE(markedWords(window), QStringList{QStringLiteral("Schuhle")});
+        prompts->answer(QStringLiteral("No"));
+    });
+}
+
+// Greta's text names a classmate and speaks of a boy: the yellow bar says so,
+// and goes once the text is mended.
+void TestEmpfehlung::copiedTextIsPointedOut()
+{
+    store(QStringLiteral("Beurteilung"), QStringLiteral("Er arbeitet gern mit Wiebke zusammen."), QStringLiteral("Schröder"),
+          QStringLiteral("Greta"));
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        auto *bar = child<QLabel>(window, "lbHinweise");
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->text(), QStringLiteral("Bitte prüfen: Pronomen passt nicht zum Geschlecht: Er;  "
+                                             "Vorname eines anderen Schülers: Wiebke"));
+        editor(window)->clear();
+        typeInto(editor(window)->textEdit(), QStringLiteral("Sie arbeitet gern mit anderen zusammen."));
+        QTRY_VERIFY(!bar->isVisible());
         prompts->answer(QStringLiteral("No"));
     });
 }
