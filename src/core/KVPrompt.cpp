@@ -32,3 +32,10 @@ QString PlainPromptText(const QString &markup)
     text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     return text;
 }
+
+QString WithReason(const QString &sentence, const QString &reason)
+{
+    if (reason.isEmpty() || reason == sentence)
+        return sentence;
+    return sentence + QStringLiteral(" (") + reason + QLatin1Char(')');
+}

@@ -56,3 +56,7 @@ std::unique_ptr<TKVPrompts> InstallPrompts(std::unique_ptr<TKVPrompts> prompts);
 
 // Removes the simple markup of task dialogs for plain-text output.
 QString PlainPromptText(const QString &markup);
+
+// A message sentence with the system's reason in brackets: "Sentence. (reason)";
+// without a reason, or with one that says the same, the sentence alone.
+QString WithReason(const QString &sentence, const QString &reason);

@@ -1,5 +1,6 @@
 #include "document/KVPdfExport.h"
 
+#include "core/KVPrompt.h"
 #include "document/KVDocument.h"
 #include "document/KVPageLayout.h"
 
@@ -75,7 +76,7 @@ KVPdfExport::KVPdfExport(const QString &fileName, const QString &producer)
     , m_file(std::make_unique<QSaveFile>(fileName))
 {
     if (!m_file->open(QIODevice::WriteOnly)) {
-        fail(m_file->errorString());
+        fail(writeError(m_file->errorString()));
         return;
     }
     m_sink = std::make_unique<KVPdfSink>(*m_file);
@@ -90,6 +91,11 @@ KVPdfExport::~KVPdfExport()
         m_painter->end();
     if (m_file)
         m_file->cancelWriting();
+}
+
+QString KVPdfExport::writeError(const QString &reason)
+{
+    return WithReason(QStringLiteral("Die PDF-Datei kann nicht geschrieben werden."), reason);
 }
 
 bool KVPdfExport::fail(const QString &error)
@@ -133,7 +139,7 @@ bool KVPdfExport::finish()
         return fail(writeError());
     m_sink->close();
     if (!m_file->commit())
-        return fail(m_file->errorString());
+        return fail(writeError(m_file->errorString()));
     m_file.reset();
     return true;
 }

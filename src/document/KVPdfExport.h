@@ -30,8 +30,8 @@ public:
     int pageCount() const { return m_pages; }
     QString errorString() const { return m_error; }
 
-    // What the user is told when a PDF file cannot be written.
-    static QString writeError() { return QStringLiteral("Die PDF-Datei kann nicht geschrieben werden."); }
+    // What the user is told when a PDF file cannot be written, with the system's reason.
+    static QString writeError(const QString &reason = {});
 
 private:
     bool fail(const QString &error);

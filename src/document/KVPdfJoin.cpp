@@ -546,7 +546,7 @@ bool writePages(const PdfPart &whole, const QList<int> &pages, const QString &fi
     // A file of the caller's temporary folder: a failure fails the whole run.
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = KVPdfExport::writeError(file.errorString());
         return false;
     }
     PdfOutput part(file);
@@ -602,7 +602,7 @@ bool join(const QStringList &parts, const QString &fileName, QString &error)
 
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = KVPdfExport::writeError(file.errorString());
         return false;
     }
     PdfOutput joined(file);

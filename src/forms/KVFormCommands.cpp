@@ -147,7 +147,7 @@ int writePdf(const QStringList &arguments, TKVCommandContext &context)
     }
     TKVFormPdf pdf(form);
     if (!pdf.Write(data.tbDaten(), data.CurrentRecordReader(), options.output, prog.ProductName, progress)) {
-        context.err << "Die PDF-Datei konnte nicht geschrieben werden: " << pdf.ErrorString() << "\n";
+        context.err << pdf.ErrorString() << "\n";
         return ExitFailure;
     }
     context.out << pupils << " Schüler, " << pdf.PageCount() << " Seiten: " << QDir::toNativeSeparators(options.output)

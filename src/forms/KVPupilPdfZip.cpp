@@ -1,6 +1,7 @@
 #include "forms/KVPupilPdfZip.h"
 
 #include "core/KVProgress.h"
+#include "core/KVPrompt.h"
 #include "core/db/KVTable.h"
 #include "document/KVPdfExport.h"
 #include "document/KVSerialPdf.h"
@@ -19,14 +20,6 @@
 #include <cstring>
 
 namespace {
-
-// "Sentence. (reason)", the reason left out when there is none to add.
-QString withReason(const QString &sentence, const QString &reason)
-{
-    if (reason.isEmpty() || reason == sentence)
-        return sentence;
-    return sentence + QStringLiteral(" (") + reason + QLatin1Char(')');
-}
 
 // Why the ZIP file cannot be written there, empty when it can. Asked before
 // the pupils' PDF files are made, so the user does not wait for them in vain.
@@ -211,12 +204,12 @@ bool TKVPupilPdfZip::Write(TKVTable &pupils, const TKVFieldReader &record, const
         return false;
     }
     if (const QString problem = writeProblem(zipFile); !problem.isEmpty()) {
-        m_error = withReason(writeError(), problem);
+        m_error = WithReason(writeError(), problem);
         return false;
     }
     ZipFile zip(zipFile);
     if (!zip.isOpen()) {
-        m_error = withReason(writeError(), zip.errorString());
+        m_error = WithReason(writeError(), zip.errorString());
         return false;
     }
 
@@ -236,7 +229,7 @@ bool TKVPupilPdfZip::Write(TKVTable &pupils, const TKVFieldReader &record, const
     if (!pdf.finish()) {
         progress.finish();
         if (!pdf.errorString().isEmpty())
-            m_error = withReason(KVPdfExport::writeError(), pdf.errorString());
+            m_error = pdf.errorString();
         return false;
     }
     names = NumberDuplicateFileNames(names);
@@ -248,7 +241,7 @@ bool TKVPupilPdfZip::Write(TKVTable &pupils, const TKVFieldReader &record, const
     progress.finish();
     if (!written) {
         if (!zip.errorString().isEmpty())
-            m_error = withReason(writeError(), zip.errorString());
+            m_error = WithReason(writeError(), zip.errorString());
         return false;
     }
     m_files = int(files.size());

@@ -337,7 +337,7 @@ void TestPdfCommand::refusals_data()
                                << "Keine Schüler ausgewählt.";
     QTest::newRow("PDF file in a missing folder")
         << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "fehlt/nichts.pdf", "--class", "4a"} << 1
-        << "Die PDF-Datei konnte nicht geschrieben werden: ";
+        << "Die PDF-Datei kann nicht geschrieben werden. (";
     QTest::newRow("ZIP file in a missing folder")
         << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "fehlt/nichts.zip", "--class", "4a", "--per-pupil"}
         << 1 << "Die ZIP-Datei kann nicht geschrieben werden. (";
@@ -359,6 +359,7 @@ void TestPdfCommand::refusals()
     QString err;
     QCOMPARE(run(arguments, err), code);
     QVERIFY2(err.contains(message), qPrintable(err));
+    QCOMPARE(err.count(QStringLiteral("geschrieben werden")), message.count(QStringLiteral("geschrieben werden"))); // said once
     QCOMPARE(folderContent(m_dir.path()), before); // nothing half-written, no temporary file
 }
 
