@@ -172,6 +172,9 @@ bool TdmData::OpenSchool(bool exclusive)
         if (!file.isEmpty())
             RemoveSideFiles(file);
         if (!file.isEmpty() && openDatabase(file, exclusive)) {
+            // An empty or foreign file is no outdated school: it cannot be opened at all.
+            if (!HasTable(m_db, StudentTableName))
+                throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Die Datei enthält keine Schülerdaten."));
             if (!IsCurrentFormat(m_db)) {
                 m_db.Close();
                 showTask(TKVPromptIcon::Error, QStringLiteral("Die Datenbankversion ist veraltet."),

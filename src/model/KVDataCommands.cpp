@@ -6,6 +6,7 @@
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVStudentTable.h"
+#include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTableProperties.h"
 #include "model/Data.h"
 
@@ -77,6 +78,10 @@ int showInfo(const QStringList &arguments, TKVCommandContext &context)
         bool encrypted = false;
         if (!openSchoolFile(file, school, db, encrypted)) {
             context.err << "Kein Datenbankkennwort angegeben.\n";
+            return ExitFailure;
+        }
+        if (!HasTable(db, StudentTableName)) {
+            context.err << "Die Datei " << QDir::toNativeSeparators(file) << " enthält keine Schülerdaten.\n";
             return ExitFailure;
         }
         const TKVTableProperties properties = ReadTableProperties(db);

@@ -7,6 +7,7 @@
 #include "model/KVDataCommands.h"
 #include "KVScriptedPrompts.h"
 
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,7 @@ private slots:
     void infoOnAnEncryptedSchool();
     void infoErrors_data();
     void infoErrors();
+    void infoOnAnEmptyFile();
 
 private:
     int run(const QStringList &arguments, QString &out, QString &err);
@@ -93,6 +95,19 @@ void TestDataCommands::infoErrors_data()
     // The sample school exists, but a school is named, never reached by a path.
     QTest::newRow("school by a path") << QStringList{"info", "--school", "../Daten/Musterschule"} << 1;
     QTest::newRow("school by a Windows path") << QStringList{"info", "--school", "..\\Daten\\Musterschule"} << 1;
+}
+
+void TestDataCommands::infoOnAnEmptyFile()
+{
+    QString out, err;
+    QCOMPARE(run({QStringLiteral("schools")}, out, err), 0);
+    const QString table = TdmData::TableFileOf(JoinPath(m_dir.path(), QStringLiteral("Daten/Musterschule")));
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.close();
+    QCOMPARE(run({QStringLiteral("info"), QStringLiteral("--school"), QStringLiteral("Musterschule")}, out, err), 1);
+    QVERIFY2(err.endsWith(QStringLiteral(" enthält keine Schülerdaten.\n")), qPrintable(err));
+    QVERIFY(!err.contains(QStringLiteral("no such table")));
 }
 
 void TestDataCommands::infoErrors()

@@ -252,6 +252,15 @@ void TestDataModule::olderFormatIsRefusedUntilRepaired()
     QVERIFY(m_data->RepairStudentTable(m_data->DatabaseFolder()));
     QVERIFY(m_data->OpenSchool());
     QCOMPARE(m_data->tbDaten().RecordCount(), 60);
+
+    // An empty file is no outdated school but one that cannot be opened.
+    m_data->CloseSchool();
+    QFile empty(TdmData::TableFileOf(m_data->DatabaseFolder()));
+    QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    empty.close();
+    prompts->clear();
+    QVERIFY(!m_data->OpenSchool());
+    QCOMPARE(prompts->shown().last().instruction, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"));
 }
 
 // A name from the settings file could point anywhere: only folders of the

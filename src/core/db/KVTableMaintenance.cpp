@@ -182,3 +182,8 @@ void RemoveSideFiles(const QString &fileName)
 {
     removeFile(sideFileOf(fileName));
 }
+
+bool HasTable(const TKVDatabase &db, const QString &table)
+{
+    return tableExists(db, table);
+}

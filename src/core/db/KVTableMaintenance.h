@@ -17,6 +17,8 @@ void CreateTable(const TKVDatabase &db, const TKVTableSchema &schema, const TKVT
 
 // False when the file holds the table in an older layout (or not at all).
 bool IsCurrentFormat(const TKVDatabase &db);
+// Whether the file holds the table at all (an empty file does not).
+bool HasTable(const TKVDatabase &db, const QString &table);
 // Rebuilds the table in the current layout: fields of the schema that the old
 // table has are taken over by name, the others start empty; the indexes are
 // created anew; user version, locale and description are kept.
