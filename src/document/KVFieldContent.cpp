@@ -89,14 +89,23 @@ void setPlain(const KVFieldRange &field, const QString &text)
 
 void setRich(const KVFieldRange &field, const KVDocument &content)
 {
+    QTextCursor cursor = selectContent(field);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertRich(cursor, content);
+    cursor.endEditBlock();
+}
+
+void insertRich(QTextCursor &cursor, const KVDocument &content)
+{
     QTextDocument copy;
     QTextCursor(&copy).insertFragment(QTextDocumentFragment(content.body()));
-    prepareAnswer(copy, content, field.text->findBlock(field.begin).blockFormat());
-    if (auto *text = qobject_cast<KVTextDocument *>(field.text)) {
+    prepareAnswer(copy, content, cursor.blockFormat());
+    if (auto *text = qobject_cast<KVTextDocument *>(cursor.document())) {
         for (const QString &name : content.pictures().names())
             text->owner().pictures().copyFrom(content.pictures(), name);
     }
-    setFragment(field, QTextDocumentFragment(&copy));
+    cursor.insertFragment(QTextDocumentFragment(&copy));
 }
 
 void setFragment(const KVFieldRange &field, const QTextDocumentFragment &fragment)
