@@ -126,10 +126,12 @@ std::unique_ptr<KVDocument> BuildAssessmentList(TKVTable &pupils, const QString 
     bool first = true;
     for (int row = 0; row < pupils.RecordCount(); ++row) {
         const auto text = [&pupils, row](int column) { return pupils.Value(row, column).toString(); };
-        if (first)
+        if (first) {
             cursor.setBlockFormat(nameLine);
-        else
-            cursor.insertBlock(nameLine);
+            cursor.setBlockCharFormat(bold);
+        } else {
+            cursor.insertBlock(nameLine, bold);
+        }
         first = false;
         cursor.insertText(text(nameColumn) + QStringLiteral("  (") + text(classColumn) + QStringLiteral(") \t")
                               + text(trendColumn) + QLatin1Char('\t') + text(wishColumn) + QLatin1Char('\t')

@@ -276,8 +276,10 @@ void TestFormPrint::assessmentList()
     QVERIFY2(without >= 0, qPrintable(names.join(QLatin1Char('|'))));
     const QTextBlock nameLine = blocks[2 * without];
     QVERIFY(nameLine.text().startsWith(QStringLiteral("Ohnetext, ")));
-    QCOMPARE(nameLine.charFormat().fontWeight(), int(QFont::Bold));
-    QCOMPARE(QTextCursor(nameLine).charFormat().fontPointSize(), 12.0);
+    QTextCursor nameText(nameLine);
+    nameText.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(nameText.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(nameText.charFormat().fontPointSize(), 12.0);
     const QTextBlock empty = blocks[2 * without + 1];
     QVERIFY(empty.text().isEmpty());
     QCOMPARE(empty.blockFormat().leftMargin(), KVTwips::fromCm(0.5));
