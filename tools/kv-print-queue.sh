@@ -81,7 +81,10 @@ CONF
         fi
         sleep 0.1
     done
-    timeout 30 lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$ppd" >&2 || { stop "$dir" "$queue"; die "lpadmin failed"; }
+    # pdftocairo keeps the text of the printed PDF readable; the other
+    # renderers of the PostScript step lose the characters' meaning.
+    timeout 30 lpadmin -p "$queue" -E -v "cups-pdf:/$queue" -P "$ppd" -o pdftops-renderer-default=pdftocairo >&2 ||
+        { stop "$dir" "$queue"; die "lpadmin failed"; }
     echo "$dir"
 }
 
