@@ -1,6 +1,7 @@
 // Start-up and shutdown of the program, with or without its window.
 
 #include "core/KVCommandLine.h"
+#include "core/KVGermanLanguage.h"
 #include "core/KVCoreCommands.h"
 #include "core/KVInstanceGuard.h"
 #include "core/KVPaths.h"
@@ -37,6 +38,7 @@ int runCommandLine(int argc, char *argv[], const TKVStartOptions &options)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    UseGermanLanguage(app);
     app.setApplicationName(kApplicationTitle);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -54,6 +56,7 @@ int runCommandLine(int argc, char *argv[], const TKVStartOptions &options)
 int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStringList &arguments)
 {
     QApplication app(argc, argv);
+    UseGermanLanguage(app);
     InstallPrompts(std::make_unique<TKVWidgetPrompts>());
     TKVProg prog(QCoreApplication::applicationFilePath());
     TempFolderCleanup cleanup{prog};

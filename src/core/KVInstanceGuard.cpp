@@ -1,24 +1,20 @@
 #include "core/KVInstanceGuard.h"
 
+#include "core/KVPaths.h"
+
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
 
 namespace {
 constexpr int kHandOverTimeoutMs = 2000;
-
-QString userName()
-{
-    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
-    return user.isEmpty() ? QStringLiteral("user") : user;
-}
 } // namespace
 
 TKVInstanceGuard::TKVInstanceGuard(const QString &applicationTitle, QObject *parent)
     : QObject(parent)
 {
     // One guard per user: several users on one machine each run their own instance.
-    const QByteArray key = (applicationTitle + QLatin1Char('|') + userName()).toUtf8();
+    const QByteArray key = (applicationTitle + QLatin1Char('|') + CurrentUserName()).toUtf8();
     m_serverName = QStringLiteral("kvs-") + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
 }
 

@@ -66,6 +66,12 @@ QString SpecialFolder(TKVSpecialFolder id)
     return IncludeBackslash(path);
 }
 
+QString CurrentUserName()
+{
+    const QString user = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    return user.isEmpty() ? QStringLiteral("user") : user;
+}
+
 bool ForceFolder(const QString &path)
 {
     if (path.isEmpty())

@@ -11,6 +11,8 @@ QString IncludeBackslash(const QString &path);
 QString JoinPath(const QString &folder, const QString &name);
 QString ParentFolder(const QString &folder);
 QString SpecialFolder(TKVSpecialFolder id);
+// The login name of the user running the program ("user" when none is known).
+QString CurrentUserName();
 bool ForceFolder(const QString &path);
 QString RealFileName(const QString &path);
 bool DeleteToRecycleBin(const QString &path);

@@ -22,6 +22,7 @@
 #include "entry/KVStudentSearch.h"
 #include "entry/fDBFilter.h"
 #include "entry/fDatenblatt.h"
+#include "entry/fEmpfehlung.h"
 #include "entry/fDBSearch.h"
 #include "entry/fDeleteSJ.h"
 #include "entry/fSchuelerdatenUpdate.h"
@@ -146,7 +147,15 @@ void TfrmMain::createCommands()
         TfrmDatenblatt::Execute(this);
         RefreshData(); // the sheet moves the cursor and may add or delete pupils
     }, QStringLiteral("Schülerdaten eingeben"));
-    acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), {}, QStringLiteral("Deredozidivozidivevirev eingeben"));
+    acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), [this] {
+        if (m_data.tbDaten().IsEmpty()) {
+            KVPrompt().message(QStringLiteral("Keine Schülerdaten vorhanden"));
+            return;
+        }
+        DimHeader();
+        TfrmEmpfehlung::Execute(this);
+        RefreshData(); // the window steps through the pupils and stores their data
+    }, QStringLiteral("Deredozidivozidivevirev eingeben"));
     acZeugnisnoten = command("acZeugnisnoten", QStringLiteral("Zeugnisnoten"), [this] {
         if (m_data.tbDaten().IsEmpty()) {
             KVPrompt().message(QStringLiteral("Bitte zunächst Schüler auswählen oder neu eingeben."));
@@ -556,6 +565,9 @@ void TfrmMain::RefreshData()
     if (!KVDBStatus().Open)
         m_model->setTable(nullptr);
     UpdateDisplay();
+    // Enter and Space in the list open the pupil: the keys must reach it.
+    if (KVDBStatus().Open)
+        tbDaten->setFocus();
     QApplication::restoreOverrideCursor();
 }
 

@@ -19,6 +19,19 @@ namespace {
 // HTML measures in pixels of 96 dpi.
 constexpr double kTwipsPerPixel = 1440.0 / 96.0;
 
+// Text as people write it: no control characters but tabs, line and page
+// breaks, and nothing that failed to decode.
+bool isText(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QChar::ReplacementCharacter)
+            return false;
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\f')
+            return false;
+    }
+    return true;
+}
+
 QByteArray withoutBom(const QByteArray &data)
 {
     return data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
@@ -162,12 +175,15 @@ bool saveFile(const KVDocument &document, const QString &fileName, KVDocumentFor
     return true;
 }
 
-std::unique_ptr<KVDocument> fromText(const QString &text)
+std::unique_ptr<KVDocument> fromText(const QString &text, bool *readable)
 {
     auto document = std::make_unique<KVDocument>();
     // RTF keeps to the Windows code page; everything else is stored as UTF-8.
     const bool rtf = text.trimmed().startsWith(QLatin1String("{\\rtf"));
-    read(rtf ? EncodeText(text) : text.toUtf8(), *document);
+    const QByteArray data = rtf ? EncodeText(text) : text.toUtf8();
+    const bool read = KVDocumentIO::read(data, *document);
+    if (readable)
+        *readable = read && (detect(withoutBom(data)) != KVDocumentFormat::PlainText || isText(text));
     return document;
 }
 

@@ -29,7 +29,9 @@ bool loadFile(const QString &fileName, KVDocument &document);
 bool saveFile(const KVDocument &document, const QString &fileName, KVDocumentFormat format, QString *error = nullptr);
 
 // A rich text as stored in the pupil fields (native format, RTF or plain text).
-std::unique_ptr<KVDocument> fromText(const QString &text);
+// `readable` tells whether the text was one: damaged markup, or a plain text
+// with bytes that no text has (control characters, undecodable bytes), is not.
+std::unique_ptr<KVDocument> fromText(const QString &text, bool *readable = nullptr);
 QString toText(const KVDocument &document);
 
 } // namespace KVDocumentIO

@@ -29,14 +29,17 @@ QTextCharFormat contentFormat(const KVFieldRange &field)
 }
 
 // Prepares a copy of a rich answer: the field paragraph's attributes (with the
-// answer's own alignment) on every top-level paragraph, and the answer's
-// default font where its text has none of its own.
-void prepareAnswer(QTextDocument &copy, const KVDocument &content, const QTextBlockFormat &fieldParagraph)
+// answer's own alignment) on every top-level paragraph, and the field's font
+// and size where the answer's text sets none of its own. Bold, italic and the
+// like stay the answer's.
+void prepareAnswer(QTextDocument &copy, const QTextCharFormat &fieldChars, const QTextBlockFormat &fieldParagraph)
 {
     KVFields::removeFields(&copy);
     QTextCharFormat defaults;
-    defaults.setFontFamilies(QStringList{content.defaultFont().family()});
-    defaults.setFontPointSize(content.defaultFont().pointSizeF());
+    if (fieldChars.hasProperty(QTextFormat::FontFamilies))
+        defaults.setProperty(QTextFormat::FontFamilies, fieldChars.property(QTextFormat::FontFamilies));
+    if (fieldChars.hasProperty(QTextFormat::FontPointSize))
+        defaults.setFontPointSize(fieldChars.fontPointSize());
     QTextCursor cursor(&copy);
     for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
@@ -55,6 +58,19 @@ void prepareAnswer(QTextDocument &copy, const KVDocument &content, const QTextBl
             cursor.setCharFormat(format);
         }
     }
+}
+
+// A rich answer at the cursor, in the cursor paragraph's attributes and the given font.
+void insertAnswer(QTextCursor &cursor, const KVDocument &content, const QTextCharFormat &chars)
+{
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(QTextDocumentFragment(content.body()));
+    prepareAnswer(copy, chars, cursor.blockFormat());
+    if (auto *text = qobject_cast<KVTextDocument *>(cursor.document())) {
+        for (const QString &name : content.pictures().names())
+            text->owner().pictures().copyFrom(content.pictures(), name);
+    }
+    cursor.insertFragment(QTextDocumentFragment(&copy));
 }
 
 } // namespace
@@ -89,23 +105,17 @@ void setPlain(const KVFieldRange &field, const QString &text)
 
 void setRich(const KVFieldRange &field, const KVDocument &content)
 {
+    const QTextCharFormat chars = contentFormat(field);
     QTextCursor cursor = selectContent(field);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    insertRich(cursor, content);
+    insertAnswer(cursor, content, chars);
     cursor.endEditBlock();
 }
 
 void insertRich(QTextCursor &cursor, const KVDocument &content)
 {
-    QTextDocument copy;
-    QTextCursor(&copy).insertFragment(QTextDocumentFragment(content.body()));
-    prepareAnswer(copy, content, cursor.blockFormat());
-    if (auto *text = qobject_cast<KVTextDocument *>(cursor.document())) {
-        for (const QString &name : content.pictures().names())
-            text->owner().pictures().copyFrom(content.pictures(), name);
-    }
-    cursor.insertFragment(QTextDocumentFragment(&copy));
+    insertAnswer(cursor, content, KVFields::plainFormat(cursor.charFormat()));
 }
 
 void setFragment(const KVFieldRange &field, const QTextDocumentFragment &fragment)

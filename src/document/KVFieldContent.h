@@ -17,7 +17,8 @@ void setPlain(const KVFieldRange &field, const QString &text);
 // The body of another document; fields inside it lose their markers.
 void setRich(const KVFieldRange &field, const KVDocument &content);
 // The body of another document at the cursor, taking the cursor paragraph's
-// attributes as a field's content does.
+// attributes and, where the text sets none, the cursor's font and size, as a
+// field's content does.
 void insertRich(QTextCursor &cursor, const KVDocument &content);
 // A copied piece of text, exactly as it was.
 void setFragment(const KVFieldRange &field, const QTextDocumentFragment &fragment);

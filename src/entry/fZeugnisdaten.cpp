@@ -202,7 +202,7 @@ QPushButton *TfrmZeugnisdaten::createHelpButton(const char *name, const QString 
     return button;
 }
 
-bool TfrmZeugnisdaten::Execute(QWidget *parent)
+bool TfrmZeugnisdaten::Execute(QWidget *parent, std::optional<QPoint> *place)
 {
     TdmData &data = dmData();
     // Editing an empty table would insert a pupil.
@@ -213,7 +213,11 @@ bool TfrmZeugnisdaten::Execute(QWidget *parent)
         dialog.setWindowTitle(dialog.windowTitle() + QStringLiteral("  (schreibgeschützt)"));
     dialog.loadTables();
     dialog.resize(dialog.sizeHint().expandedTo(QSize(720, 480)));
+    if (place && *place)
+        dialog.move(**place);
     dialog.exec();
+    if (place)
+        *place = dialog.pos();
     return dialog.m_saved;
 }
 

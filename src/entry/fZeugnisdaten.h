@@ -7,6 +7,9 @@
 #include "entry/KVGradeTables.h"
 
 #include <QDialog>
+#include <QPoint>
+
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -20,7 +23,9 @@ class TfrmZeugnisdaten : public QDialog
 public:
     // Shows the grades of the current pupil of dmData().tbDaten() modally.
     // False without a current pupil, otherwise whether grades were saved.
-    static bool Execute(QWidget *parent = nullptr);
+    // With a place, the window opens where it is (when set) and leaves its
+    // position there when it closes.
+    static bool Execute(QWidget *parent = nullptr, std::optional<QPoint> *place = nullptr);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -52,7 +52,7 @@ QString TKVFormFieldResolver::fieldText(const KVDataFieldName &field, const QStr
         return KVSchule().SchoolFieldText(field.name, currentText, QStringLiteral("\n"));
     if (field.group == QLatin1String("zeugnis"))
         return KVZeugnis().ReportFieldText(field.name, currentText, KVSchueler(),
-                                           [](const QString &code) { return KVTextbausteine().TextOfCode(code); });
+                                           [](const QString &code) { return KVTextbausteine().ExpandCodes(code); });
     if (field.group == QLatin1String("brief"))
         return KVBrief().LetterFieldText(field.name, currentText);
     if (field.name == QLatin1String("Datum"))

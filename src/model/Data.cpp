@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace {
@@ -133,10 +134,28 @@ void TdmData::showOpenError()
              true);
 }
 
+bool TdmData::IsSchoolName(const QString &name)
+{
+    static const QRegularExpression path(QStringLiteral("[/\\\\:]"));
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && trimmed != QLatin1String(".") && trimmed != QLatin1String("..") && !name.contains(path);
+}
+
+QString TdmData::SchoolNameError(const QString &name)
+{
+    return QStringLiteral("Der Name der Schule darf keine Pfadangabe enthalten: ") + name;
+}
+
 bool TdmData::OpenSchool(bool exclusive)
 {
     if (m_prog.DatabaseName.isEmpty() || !m_prog.EnsureDataFolder())
         return false;
+    // The name may come from a settings file or the command line: it never leads out of the data folder.
+    if (!IsSchoolName(m_prog.DatabaseName)) {
+        KVPrompt().message(SchoolNameError(m_prog.DatabaseName), m_prog.ProductName, TKVPromptIcon::Error);
+        m_prog.DatabaseName.clear();
+        return false;
+    }
     CloseSchool();
     bool opened = false;
     try {

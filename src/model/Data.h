@@ -27,6 +27,11 @@ public:
     // The table file of a school folder (its name is looked up without regard
     // to case); empty when the folder has none.
     static QString TableFileOf(const QString &folder);
+    // A school is a folder of the data folder, named without any path: no
+    // separator, no drive, not "." or "..".
+    static bool IsSchoolName(const QString &name);
+    // What the user is told when a school name is a path.
+    static QString SchoolNameError(const QString &name);
     // The sub-folders of the data folder that may be schools, sorted by name
     // ("Backup" and "Formulare" are never offered).
     static QStringList SchoolNames(const QString &dataFolder);

@@ -63,6 +63,10 @@ int showInfo(const QStringList &arguments, TKVCommandContext &context)
         return ExitUsage;
     }
     const QString school = arguments[1];
+    if (!TdmData::IsSchoolName(school)) {
+        context.err << TdmData::SchoolNameError(school) << "\n";
+        return ExitFailure;
+    }
     const QString file = TdmData::TableFileOf(context.prog.DataFolder() + school);
     if (file.isEmpty()) {
         context.err << "Schuldatenbank " << school << " nicht gefunden.\n";

@@ -59,6 +59,9 @@ bool TfrmTBNummer::eventFilter(QObject *watched, QEvent *event)
     const QString typed = enter ? QStringLiteral("\r") : key->text();
     if (typed.size() != 1 || !IsCodeSeparator(typed[0]))
         return QDialog::eventFilter(watched, event);
+    // An empty entry stays empty: there is nothing to join or to insert.
+    if (edKuerzel->text().isEmpty())
+        return true;
     edKuerzel->insert(QStringLiteral("+"));
     if (enter && btOK->isEnabled())
         accept();

@@ -2,6 +2,7 @@
 
 #include "core/KVCodePage.h"
 #include "core/KVDate.h"
+#include "core/KVGermanLanguage.h"
 #include "core/KVIniFile.h"
 #include "core/KVPaths.h"
 #include "KVScriptedPrompts.h"
@@ -16,6 +17,7 @@ class TestCoreHelpers : public QObject
     Q_OBJECT
 
 private slots:
+    void germanWhateverTheSystemSays();
     void schoolAndHalfYear_data();
     void schoolAndHalfYear();
     void parseAndFormatDates_data();
@@ -195,6 +197,17 @@ void TestCoreHelpers::iniFileKeepsForeignContentInPlace()
     QVERIFY(raw.open(QIODevice::ReadOnly));
     QCOMPARE(raw.readAll(), QByteArray("; Kommentar\r\n[Fremd]\r\nA=1\r\n\r\n[Schule]\r\nName=Neu\r\nOrt=Hier\r\nPLZ=12345\r\n\r\n"
                                        "[Ende]\r\nZ=1 [Boese] X=2\r\n\r\n[Neu]\r\nAn=1\r\n"));
+}
+
+// The tests run with the system set to C: Qt's texts and the number and
+// date forms must be German all the same.
+void TestCoreHelpers::germanWhateverTheSystemSays()
+{
+    QVERIFY(UseGermanLanguage(*QCoreApplication::instance()));
+    QCOMPARE(QLocale().toString(3.1, 'f', 1), QStringLiteral("3,1"));
+    QCOMPARE(QLocale().monthName(3), QStringLiteral("März"));
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
 }
 
 QTEST_GUILESS_MAIN(TestCoreHelpers)

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -41,6 +42,9 @@ private slots:
     void sortingStoresTheIndex();
     void readOnlySchoolDisablesChangingCommands();
     void gradesNeedAPupil();
+    void markingAnEmptyListMakesNoPupil();
+    void recommendationFromTheList_data();
+    void recommendationFromTheList();
     void searchByPupilNumberKeepsTheSortMenu();
 
 private:
@@ -67,6 +71,7 @@ void TestMainWindowSchool::init()
     m_prog = std::make_unique<TKVProg>(JoinPath(m_dir.path(), QStringLiteral("laufbahnempfehlung")));
     m_prog->SetDataFolder(JoinPath(m_dir.path(), QStringLiteral("Daten")));
     m_data = std::make_unique<TdmData>(*m_prog);
+    SetDataModule(m_data.get()); // the windows opened from here work on it
     QVERIFY(m_data->CreateSampleSchool());
     m_prog->DatabaseName = QStringLiteral("Musterschule");
 }
@@ -202,6 +207,55 @@ void TestMainWindowSchool::gradesNeedAPupil()
     action("acZeugnisnoten")->trigger();
     QCOMPARE(m_prompts->get()->shown().size(), shown + 1);
     QCOMPARE(m_prompts->get()->shown().last().text, QStringLiteral("Bitte zunächst Schüler auswählen oder neu eingeben."));
+}
+
+void TestMainWindowSchool::markingAnEmptyListMakesNoPupil()
+{
+    openWindow();
+    const int stored = m_data->Database().Value(QStringLiteral("SELECT COUNT(*) FROM laufbahnempfehlung")).toInt();
+    m_data->SetStudentFilter(QStringLiteral("Klasse='9z'"));
+    m_window->RefreshData();
+    action("acMarkierung")->trigger();
+    QCOMPARE(m_data->Database().Value(QStringLiteral("SELECT COUNT(*) FROM laufbahnempfehlung")).toInt(), stored);
+    QCOMPARE(m_data->tbDaten().State(), TKVTableState::Browse);
+}
+
+void TestMainWindowSchool::recommendationFromTheList_data()
+{
+    QTest::addColumn<int>("key"); // 0: double click
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("double click") << 0;
+}
+
+void TestMainWindowSchool::recommendationFromTheList()
+{
+    QFETCH(int, key);
+    openWindow();
+    auto *list = m_window->findChild<QTableView *>(QStringLiteral("tbDaten"));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QCOMPARE(QApplication::focusWidget(), list);
+    auto open = [&] {
+        if (key)
+            QTest::keyClick(list, Qt::Key(key));
+        else
+            emit list->doubleClicked(list->currentIndex());
+    };
+    QString caption;
+    WhenShown([&caption](QDialog *window) {
+        caption = window->windowTitle();
+        window->reject();
+    });
+    open();
+    QCOMPARE(caption, QStringLiteral("Deredozidivozidivevirev"));
+    // After the window the keys go to the list again, as they did at the start.
+    QCOMPARE(m_window->focusWidget(), list);
+
+    m_data->SetStudentFilter(QStringLiteral("Klasse='9z'"));
+    m_window->RefreshData();
+    open();
+    QCOMPARE(m_prompts->get()->shown().last().text, QStringLiteral("Keine Schülerdaten vorhanden"));
 }
 
 void TestMainWindowSchool::searchByPupilNumberKeepsTheSortMenu()

@@ -157,6 +157,9 @@ void TestMerge::richAnswersKeepTheirFormatting()
     italic.setFontItalic(true);
     typed.insertText(QStringLiteral("Lena arbeitet "));
     typed.insertText(QStringLiteral("sorgfältig"), italic);
+    QTextCharFormat large;
+    large.setFontPointSize(14);
+    typed.insertText(QStringLiteral(" und schnell"), large);
     typed.insertBlock();
     QTextBlockFormat centred;
     centred.setAlignment(Qt::AlignHCenter);
@@ -171,6 +174,10 @@ void TestMerge::richAnswersKeepTheirFormatting()
     indented.setBottomMargin(120);
     body.setBlockFormat(indented);
     body.insertText(QStringLiteral("Begründung: "));
+    QTextCharFormat small;
+    small.setFontFamilies(QStringList{QStringLiteral("Liberation Serif")});
+    small.setFontPointSize(9);
+    body.setCharFormat(small);
     KVFields::insertDataField(body, QStringLiteral("Begründung@laufbahnempfehlung"), QString());
     body.insertText(QStringLiteral("."));
 
@@ -180,10 +187,19 @@ void TestMerge::richAnswersKeepTheirFormatting()
 
     QTextDocument *text = form.body();
     QCOMPARE(text->blockCount(), 2);
-    QCOMPARE(text->firstBlock().text().remove(QChar::ObjectReplacementCharacter), QStringLiteral("Begründung: Lena arbeitet sorgfältig"));
+    QCOMPARE(text->firstBlock().text().remove(QChar::ObjectReplacementCharacter), QStringLiteral("Begründung: Lena arbeitet sorgfältig und schnell"));
     QCOMPARE(text->lastBlock().text().remove(QChar::ObjectReplacementCharacter), QStringLiteral("Zweiter Absatz."));
     QVERIFY(text->find(QStringLiteral("sorgfältig")).charFormat().fontItalic());
     QVERIFY(!text->find(QStringLiteral("arbeitet")).charFormat().fontItalic());
+    // The field's font and size, unless the answer sets its own (an RTF text always does).
+    for (const char *word : {"arbeitet", "sorgfältig", "Zweiter"}) {
+        if (format == int(KVDocumentFormat::Rtf))
+            break;
+        const QTextCharFormat chars = text->find(QString::fromUtf8(word)).charFormat();
+        QCOMPARE(chars.fontPointSize(), 9.0);
+        QCOMPARE(chars.fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
+    }
+    QCOMPARE(text->find(QStringLiteral("schnell")).charFormat().fontPointSize(), 14.0);
     // The new paragraph has the field paragraph's attributes and its own alignment.
     const QTextBlockFormat second = text->lastBlock().blockFormat();
     QCOMPARE(second.leftMargin(), 283.0);

@@ -137,6 +137,7 @@ private slots:
     void closingANewPupil();
     void firstPupilOfAnEmptySchool();
     void readOnlyTakesNoInput();
+    void visitingTheControlsChangesNothing();
 
 private:
     bool openSchool(bool readOnly = false);
@@ -717,6 +718,27 @@ void TestDatenblatt::readOnlyTakesNoInput()
     });
     QCOMPARE(prompts->shown().size(), 0);
     QVERIFY(stored("Bild", "Schröder", "Greta").isNull());
+}
+
+// Tabbing through every control, and picking in a list the entry it shows,
+// leaves the record unchanged: closing asks nothing.
+void TestDatenblatt::visitingTheControlsChangesNothing()
+{
+    TKVPromptScope prompts;
+    runSheet([&](QDialog *sheet) {
+        for (int step = 0; step < 40; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (QComboBox *box : sheet->findChildren<QComboBox *>()) {
+            box->setFocus();
+            const int shown = box->currentIndex();
+            if (shown >= 0)
+                emit box->activated(shown);
+            QTest::keyClick(box, Qt::Key_Tab);
+        }
+        QCOMPARE(dmData().tbDaten().State(), TKVTableState::Browse);
+        child<QPushButton>(sheet, "btSchliessen")->click();
+    });
+    QCOMPARE(prompts->shown().size(), 0);
 }
 
 QTEST_MAIN(TestDatenblatt)

@@ -14,6 +14,7 @@
 #include "model/kvSchueler.h"
 #include "model/kvSchule.h"
 #include "model/kvZeugnis.h"
+#include "textmodules/KVTextbau.h"
 
 #include <QTest>
 #include <QTextCursor>
@@ -129,6 +130,9 @@ void TestFormulardaten::init()
     KVZeugnis() = TKVZeugnis();
     KVZeugnis().Halbjahr = 1;
     KVZeugnis().Schuljahr = QStringLiteral("2003/2004");
+    KVZeugnis().VersetzungsvermerkKZ = QStringLiteral("VV");
+    KVTextbausteine().Clear();
+    KVTextbausteine().AddOrReplace(QStringLiteral("VV"), QStringLiteral("<Er/Sie> wird versetzt."), 0, QString());
     KVBrief() = TKVBrief();
     KVBrief().Datum = day(2004, 2, 1);
     KVSchueler().ClearPupil();
@@ -227,6 +231,8 @@ void TestFormulardaten::answersEveryGroup_data()
     QTest::newRow("pupil's sex") << "VS_BE_Z2@zeugnis" << "" << none << 2 << false << plain << "Schülerin der Jahrgangsstufe 1.";
     QTest::newRow("report names ignore case") << "neuesschuljahr@zeugnis" << "" << none << 0 << false << plain << "2004/2005";
     QTest::newRow("but not every one") << "einschuljahr@zeugnis" << "Jahr" << none << 0 << false << unknown << "";
+    QTest::newRow("promotion remark for the pupil") << "Versetzungsvermerk@zeugnis" << "" << none << 0 << false << plain
+                                                    << "Sie wird versetzt.";
 
     QTest::newRow("letter salutation") << "Briefanrede@brief" << "" << none << 0 << false << plain << "Sehr geehrte Damen und Herren";
     QTest::newRow("letter names are case-sensitive") << "briefanrede@brief" << "Anrede" << none << 0 << false << unknown << "";

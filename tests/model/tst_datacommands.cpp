@@ -90,6 +90,9 @@ void TestDataCommands::infoErrors_data()
     QTest::newRow("no school given") << QStringList{"info"} << 2;
     QTest::newRow("password as argument is no option") << QStringList{"info", "--school", "X", "--password", "p"} << 2;
     QTest::newRow("unknown school") << QStringList{"info", "--school", "Gibtsnicht"} << 1;
+    // The sample school exists, but a school is named, never reached by a path.
+    QTest::newRow("school by a path") << QStringList{"info", "--school", "../Daten/Musterschule"} << 1;
+    QTest::newRow("school by a Windows path") << QStringList{"info", "--school", "..\\Daten\\Musterschule"} << 1;
 }
 
 void TestDataCommands::infoErrors()

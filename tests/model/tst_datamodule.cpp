@@ -35,6 +35,7 @@ private slots:
     void unknownStoredIndexFallsBackSilently();
     void encryptedSchoolNeedsItsPassword();
     void olderFormatIsRefusedUntilRepaired();
+    void aSchoolNameIsNoPath();
 
 private:
     void openSample();
@@ -249,6 +250,22 @@ void TestDataModule::olderFormatIsRefusedUntilRepaired()
     QVERIFY(m_data->RepairStudentTable(m_data->DatabaseFolder()));
     QVERIFY(m_data->OpenSchool());
     QCOMPARE(m_data->tbDaten().RecordCount(), 60);
+}
+
+// A name from the settings file could point anywhere: only folders of the
+// data folder open.
+void TestDataModule::aSchoolNameIsNoPath()
+{
+    TKVPromptScope prompts;
+    QVERIFY(m_data->CreateSampleSchool());
+    m_prog->DatabaseName = QStringLiteral("../Daten/Musterschule");
+    QVERIFY(!m_data->OpenSchool());
+    QCOMPARE(prompts->shown().last().text,
+             QStringLiteral("Der Name der Schule darf keine Pfadangabe enthalten: ../Daten/Musterschule"));
+    QVERIFY(m_prog->DatabaseName.isEmpty());
+    for (const char *name : {"..", ".", "C:Schule", "a\\b", ""})
+        QVERIFY2(!TdmData::IsSchoolName(QString::fromLatin1(name)), name);
+    QVERIFY(TdmData::IsSchoolName(QStringLiteral("Grundschule Süd")));
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

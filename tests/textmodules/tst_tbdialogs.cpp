@@ -233,6 +233,18 @@ void TestTBDialogs::codeEntryJoinsCodesWithPlus()
     const TKVTBChoice choice = EnterCodes(collection());
     QCOMPARE(choice.codes, QStringLiteral("AV1+SV3+"));
     QCOMPARE(choice.text, QStringLiteral("Arbeitsverhalten eins. Sozialverhalten drei. "));
+
+    // Enter or a separator in the empty field neither joins nor confirms: nothing is inserted.
+    onModal([](QWidget *dialog) {
+        auto *codes = child<QLineEdit>(dialog, "edKuerzel");
+        QTest::keyClick(codes, Qt::Key_Return);
+        QTest::keyClicks(codes, " ");
+        QCOMPARE(codes->text(), QString());
+        QVERIFY(dialog->isVisible());
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    const TKVTBChoice nothing = EnterCodes(collection());
+    QVERIFY(nothing.codes.isEmpty() && nothing.text.isEmpty());
 }
 
 void TestTBDialogs::pickerReturnsCheckedCodesInListOrder()

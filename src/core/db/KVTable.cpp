@@ -351,10 +351,8 @@ bool TKVTable::Edit()
     requireWritable();
     if (m_state == TKVTableState::Edit || m_state == TKVTableState::Insert)
         return true;
-    if (m_row < 0) {
-        Insert();
-        return true;
-    }
+    if (m_row < 0)
+        return false; // a change of fields never makes a record
     const bool started = runWithErrorEvent([this] { verifyUnchanged(m_current); }, OnEditError);
     if (!started)
         return false;

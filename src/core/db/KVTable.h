@@ -97,7 +97,7 @@ public:
     QVariant Value(int row, int field);
 
     // --- editing; false when an event gave up ---
-    // Edit on an empty table inserts.
+    // False without a current record: editing never makes one.
     bool Edit();
     void Insert();
     bool Post();

@@ -3,13 +3,18 @@
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVLengthScale.h"
+#include "document/KVSpellChecker.h"
+#include "document/KVSpellHighlighter.h"
 #include "document/KVTwips.h"
+#include "document/fRechtschreibOptionen.h"
+#include "document/fRechtschreibung.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QImage>
+#include <QMenu>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -23,6 +28,8 @@ constexpr double kTwipsPerPixel = 1440.0 / 96.0;
 constexpr int kMinZoom = 25;
 constexpr int kMaxZoom = 500;
 constexpr int kZoomStep = 10;
+// Suggestions offered in the context menu; the spelling dialog shows all.
+constexpr int kMenuSuggestions = 8;
 
 QAction *formatAction(QToolBar *bar, const QString &text, const QString &tip, bool checkable = true)
 {
@@ -145,9 +152,14 @@ void KVRichTextEditor::buildToolBar()
     connect(m_edit, &QTextEdit::undoAvailable, undo, &QAction::setEnabled);
 }
 
-void KVRichTextEditor::setContent(const QString &stored)
+bool KVRichTextEditor::setContent(const QString &stored)
 {
-    m_source = KVDocumentIO::fromText(stored);
+    bool readable = true;
+    m_source = KVDocumentIO::fromText(stored, &readable);
+    if (!readable)
+        m_source = KVDocumentIO::fromText(QString());
+    if (m_defaultTabStop > 0)
+        m_source->setDefaultTabStop(m_defaultTabStop);
     QTextDocument *text = m_edit->document();
     text->clear();
     text->setDefaultFont(m_source->defaultFont());
@@ -165,6 +177,7 @@ void KVRichTextEditor::setContent(const QString &stored)
     // The edit announces only changes of the format; a new text may start with the same.
     showFormat(m_edit->currentCharFormat());
     showAlignment();
+    return readable;
 }
 
 QString KVRichTextEditor::content() const
@@ -260,6 +273,22 @@ void KVRichTextEditor::setReadOnly(bool readOnly)
     m_toolBar->setEnabled(!readOnly);
 }
 
+void KVRichTextEditor::setDefaultTabStop(int twips)
+{
+    m_defaultTabStop = twips;
+    m_source->setDefaultTabStop(twips);
+    applyLayoutResolution();
+}
+
+void KVRichTextEditor::setParagraphMarksVisible(bool visible)
+{
+    QTextDocument *text = m_edit->document();
+    QTextOption option = text->defaultTextOption();
+    option.setFlags(visible ? option.flags() | QTextOption::ShowLineAndParagraphSeparators
+                            : option.flags() & ~QTextOption::ShowLineAndParagraphSeparators);
+    text->setDefaultTextOption(option);
+}
+
 // Zooming lays the text out for a resolution of 96 dpi times the zoom: fonts,
 // tables and pictures grow with it, and so do the wrapping width and the tab stops.
 void KVRichTextEditor::applyLayoutResolution()
@@ -276,6 +305,91 @@ void KVRichTextEditor::applyLayoutResolution()
     text->setDefaultTextOption(option);
     m_edit->setLineWrapColumnOrWidth(qRound(KVTwips::toDevice(m_textWidth, dpi)));
     text->markContentsDirty(0, text->characterCount());
+}
+
+void KVRichTextEditor::setSpellChecker(KVSpellChecker *checker)
+{
+    delete m_highlighter.data(); // takes its marks with it
+    disconnect(m_edit, &QWidget::customContextMenuRequested, this, nullptr);
+    m_spellChecker = checker;
+    if (!checker) {
+        m_edit->setContextMenuPolicy(Qt::DefaultContextMenu);
+        return;
+    }
+    m_highlighter = new KVSpellHighlighter(m_edit->document(), checker);
+    m_edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_edit, &QWidget::customContextMenuRequested, this, &KVRichTextEditor::showContextMenu);
+}
+
+KVSpellChecker *KVRichTextEditor::spellChecker() const
+{
+    return m_spellChecker;
+}
+
+// The position is in the coordinates of the edit's viewport.
+void KVRichTextEditor::showContextMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    addSpellingEntries(menu, position);
+    addEditEntries(menu);
+    menu.addSeparator();
+    const bool editable = !m_edit->isReadOnly() && m_spellChecker;
+    menu.addAction(QStringLiteral("Rechtschreibprüfung..."), this, [this] {
+        if (m_spellChecker)
+            TfrmRechtschreibung::Run(m_edit, *m_spellChecker, this);
+    })->setEnabled(editable);
+    menu.addAction(QStringLiteral("Rechtschreibprüfung Einstellungen..."), this, [this] {
+        if (m_spellChecker)
+            TfrmRechtschreibOptionen(*m_spellChecker, this).exec();
+    })->setEnabled(m_spellChecker);
+    menu.exec(m_edit->viewport()->mapToGlobal(position));
+}
+
+// A misspelt word under the mouse: its suggestions, then adding and ignoring it.
+void KVRichTextEditor::addSpellingEntries(QMenu &menu, const QPoint &position)
+{
+    if (!m_spellChecker || m_edit->isReadOnly())
+        return;
+    const QTextCursor at = m_edit->cursorForPosition(position);
+    const QTextBlock block = at.block();
+    const int offset = at.positionInBlock();
+    for (const KVSpellRange &range : m_spellChecker->misspelt(block.text())) {
+        if (offset < range.start || offset > range.start + range.length)
+            continue;
+        QTextCursor word(m_edit->document());
+        word.setPosition(block.position() + range.start);
+        word.setPosition(block.position() + range.start + range.length, QTextCursor::KeepAnchor);
+        const QString text = word.selectedText();
+        const QStringList suggestions = m_spellChecker->suggestions(text).mid(0, kMenuSuggestions);
+        for (const QString &suggestion : suggestions)
+            menu.addAction(suggestion, this, [word, suggestion]() mutable { word.insertText(suggestion); });
+        if (suggestions.isEmpty())
+            menu.addAction(QStringLiteral("(keine Vorschläge)"))->setEnabled(false);
+        menu.addSeparator();
+        menu.addAction(QStringLiteral("Zum Wörterbuch hinzufügen"), this,
+                       [this, text] { m_spellChecker->addToUserWords(text); });
+        menu.addAction(QStringLiteral("Ignorieren"), this, [this, text] { m_spellChecker->ignoreForSession(text); });
+        menu.addSeparator();
+        return;
+    }
+}
+
+// Each of these marks the text as changed, whatever it did to it.
+void KVRichTextEditor::addEditEntries(QMenu &menu)
+{
+    const bool editable = !m_edit->isReadOnly();
+    const bool selection = m_edit->textCursor().hasSelection();
+    const auto entry = [this, &menu](const QString &text, void (QTextEdit::*command)(), bool enabled) {
+        menu.addAction(text, this, [this, command] {
+            (m_edit->*command)();
+            setModified(true);
+        })->setEnabled(enabled);
+    };
+    entry(QStringLiteral("Rückgängig"), &QTextEdit::undo, editable && m_edit->document()->isUndoAvailable());
+    entry(QStringLiteral("Ausschneiden"), &QTextEdit::cut, editable && selection);
+    entry(QStringLiteral("Kopieren"), &QTextEdit::copy, selection);
+    entry(QStringLiteral("Einfügen"), &QTextEdit::paste, editable && m_edit->canPaste());
+    entry(QStringLiteral("Alles Markieren"), &QTextEdit::selectAll, true);
 }
 
 void KVRichTextEditor::mergeFormat(const QTextCharFormat &format)

@@ -13,10 +13,21 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QTextEdit>
+#include <QTime>
 
 namespace {
 
 const QString kDateFormat = QStringLiteral("dd.mm.yyyy");
+const QString kTimeFormat = QStringLiteral("hh:mm");
+constexpr double kMsecsPerDay = 86400000.0;
+
+// A stored time of day is a fraction of a day; no time shows as empty text.
+QString timeText(const QVariant &value)
+{
+    if (!value.isValid())
+        return QString();
+    return QTime::fromMSecsSinceStartOfDay(qRound(value.toDouble() * kMsecsPerDay) % int(kMsecsPerDay)).toString(kTimeFormat);
+}
 
 bool isEditing(const TKVTable &table)
 {
@@ -50,6 +61,9 @@ void TKVRecordControls::Add(QLineEdit *edit, const QString &field)
     if (def.type == TKVFieldType::Date) {
         kind = Kind::Date;
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    } else if (def.type == TKVFieldType::Time) {
+        kind = Kind::Time;
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9:]{0,5}")), edit));
     } else if (def.type == TKVFieldType::Integer) {
         kind = Kind::Number;
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
@@ -106,7 +120,8 @@ bool TKVRecordControls::UpdateRecord()
     for (Link &link : m_links) {
         if (link.modified && !write(link)) {
             KVPrompt().message(QLatin1Char('\'') + static_cast<QLineEdit *>(link.control)->text()
-                                   + QStringLiteral("' ist kein gültiges Datum"),
+                                   + (link.kind == Kind::Time ? QStringLiteral("' ist keine gültige Uhrzeit")
+                                                              : QStringLiteral("' ist kein gültiges Datum")),
                                QString(), TKVPromptIcon::Error);
             link.focusTarget->setFocus();
             return false;
@@ -129,11 +144,21 @@ void TKVRecordControls::userChanged(QWidget *control)
     if (m_showing)
         return;
     Link *link = linkOf(control);
+    // A list set to the entry it shows, or a text typed back to what it was, changes nothing.
+    if (m_table.State() == TKVTableState::Browse && !differsFromRecord(*link))
+        return;
     link->modified = true;
     if (m_table.State() != TKVTableState::Browse)
         return;
     m_changing = control;
-    const bool editing = m_table.Edit(); // inserts into an empty table
+    // Typing into the empty form of an empty list is how its first pupil is entered.
+    bool editing = false;
+    if (m_table.CurrentRow() < 0) {
+        m_table.Insert();
+        editing = m_table.State() == TKVTableState::Insert;
+    } else {
+        editing = m_table.Edit();
+    }
     m_changing = nullptr;
     if (!editing)
         showRecord();
@@ -159,6 +184,9 @@ void TKVRecordControls::show(Link &link)
     case Kind::Date:
         static_cast<QLineEdit *>(link.control)->setText(FormatDateText(value.toInt(), kDateFormat));
         break;
+    case Kind::Time:
+        static_cast<QLineEdit *>(link.control)->setText(timeText(value));
+        break;
     case Kind::Combo: {
         auto *box = static_cast<QComboBox *>(link.control);
         if (box->isEditable())
@@ -175,6 +203,26 @@ void TKVRecordControls::show(Link &link)
         break;
     }
     link.modified = false;
+}
+
+bool TKVRecordControls::differsFromRecord(const Link &link) const
+{
+    const QVariant value = m_table.FieldValue(link.field);
+    switch (link.kind) {
+    case Kind::Text:
+    case Kind::Number:
+        return static_cast<QLineEdit *>(link.control)->text() != value.toString();
+    case Kind::Date:
+        return static_cast<QLineEdit *>(link.control)->text() != FormatDateText(value.toInt(), kDateFormat);
+    case Kind::Time:
+        return static_cast<QLineEdit *>(link.control)->text() != timeText(value);
+    case Kind::Combo:
+        return static_cast<QComboBox *>(link.control)->currentText() != value.toString();
+    case Kind::RichText:
+    case Kind::Photo:
+        return true;
+    }
+    return true;
 }
 
 bool TKVRecordControls::write(Link &link)
@@ -199,6 +247,19 @@ bool TKVRecordControls::write(Link &link)
             return false;
         if (date > 0)
             value = date;
+        break;
+    }
+    case Kind::Time: {
+        const QString text = static_cast<QLineEdit *>(link.control)->text().trimmed();
+        if (text.isEmpty())
+            break;
+        QTime time = QTime::fromString(text, kTimeFormat);
+        if (!time.isValid())
+            time = QTime::fromString(text, QStringLiteral("h:mm")); // "9:30"
+
+        if (!time.isValid())
+            return false;
+        value = time;
         break;
     }
     case Kind::Combo:

@@ -6,7 +6,7 @@
 // and before the record is stored (UpdateRecord).
 //
 // A line edit follows its field's kind: text up to the field's size, a
-// whole number, or a date in the form day.month.year.
+// whole number, a date in the form day.month.year, or a time hours:minutes.
 
 #include <QObject>
 #include <QString>
@@ -33,7 +33,7 @@ public:
     void Add(TKVPhotoView *view, const QString &field);
 
     // Writes the changed controls into the record being edited. False for a
-    // date that is none: its message is shown and the focus goes to it.
+    // date or time that is none: its message is shown and the focus goes to it.
     bool UpdateRecord();
 
 signals:
@@ -44,7 +44,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    enum class Kind { Text, Number, Date, Combo, RichText, Photo };
+    enum class Kind { Text, Number, Date, Time, Combo, RichText, Photo };
     struct Link
     {
         QWidget *control;
@@ -58,7 +58,8 @@ private:
     void showRecord();
     void show(Link &link);
     void userChanged(QWidget *control);
-    // False for a date text that is no date.
+    bool differsFromRecord(const Link &link) const;
+    // False for a date or time text that is none.
     bool write(Link &link);
     Link *linkOf(QWidget *control);
 

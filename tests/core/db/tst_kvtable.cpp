@@ -216,6 +216,14 @@ void TestKVTable::editsAndPosts()
     QCOMPARE(counts.count(), 1);
     QCOMPARE(NamesInOrder(*m_table), QStringList({"Adler", "Zander"}));
 
+    // Without a current record there is nothing to edit, and nothing is made.
+    const int stored = m_db.Value("SELECT COUNT(*) FROM laufbahnempfehlung").toInt();
+    m_table->SetFilter("Klasse='9z'");
+    QVERIFY(!m_table->Edit());
+    QCOMPARE(m_table->State(), TKVTableState::Browse);
+    QCOMPARE(m_db.Value("SELECT COUNT(*) FROM laufbahnempfehlung").toInt(), stored);
+    m_table->SetFilter("Klasse='4a'");
+
     // Cancel leaves the stored row alone.
     m_table->First();
     m_table->Edit();

@@ -1,0 +1,404 @@
+// The recommendation window on the sample school: the result fields, the
+// justification with its save rules, the text modules, the grades window
+// that moves the cursor underneath, damaged texts and read-only mode.
+
+#include "KVModalDialogs.h"
+#include "KVSampleSchoolFixture.h"
+#include "KVScriptedPrompts.h"
+#include "core/KVProg.h"
+#include "document/widgets/KVRichTextEditor.h"
+#include "entry/fEmpfehlung.h"
+#include "model/Data.h"
+#include "textmodules/KVTextbau.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+template<typename T>
+T *child(QWidget *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qWarning("no child %s", name);
+    return found;
+}
+
+KVRichTextEditor *editor(QDialog *window)
+{
+    return child<KVRichTextEditor>(window, "reBeurteilung");
+}
+
+QString editorText(QDialog *window)
+{
+    return editor(window)->textEdit()->toPlainText();
+}
+
+void typeInto(QWidget *widget, const QString &text)
+{
+    widget->setFocus();
+    QTest::keyClicks(widget, text);
+}
+
+// Runs the window on the current pupil; `user` works in it. The window is
+// closed afterwards when `user` left it open.
+void runWindow(const std::function<void(QDialog *)> &user)
+{
+    WhenShown([user](QDialog *window) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        user(window);
+        if (window->isVisible())
+            window->reject();
+    });
+    TfrmEmpfehlung::Execute();
+}
+
+// The questions the scripted prompts were asked, in order.
+QStringList questions(const TKVScriptedPrompts &prompts)
+{
+    QStringList texts;
+    for (const TKVShownPrompt &shown : prompts.shown())
+        if (shown.kind == QLatin1String("question"))
+            texts << shown.text;
+    return texts;
+}
+
+} // namespace
+
+class TestEmpfehlung : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void resultFieldsAreStored();
+    void codeListsStoreNoneAsEmpty();
+    void timeOfTheMeeting_data();
+    void timeOfTheMeeting();
+    void askingBeforeMoving();
+    void answeringNoStoresNothing();
+    void standardWording();
+    void firstNameWithF5_data();
+    void firstNameWithF5();
+    void deletingTheJustification();
+    void gradesWindowNeverGetsAnotherPupilsText_data();
+    void gradesWindowNeverGetsAnotherPupilsText();
+    void damagedTextIsKeptUntilSaved();
+    void readOnlyShowsButKeepsF8();
+
+private:
+    void goToPupil(const QString &name, const QString &firstName);
+    QVariant stored(const QString &field, const QString &name, const QString &firstName) const;
+    QVariant stored(const char *field, const char *name, const char *firstName) const
+    {
+        return stored(QLatin1String(field), QString::fromUtf8(name), QString::fromUtf8(firstName));
+    }
+    void store(const QString &field, const QVariant &value, const QString &name, const QString &firstName);
+
+    std::unique_ptr<TKVSampleSchoolFixture> m_school;
+};
+
+void TestEmpfehlung::init()
+{
+    m_school = std::make_unique<TKVSampleSchoolFixture>();
+    QVERIFY(m_school->Open());
+    m_school->data().tbDaten().SetIndexName(QStringLiteral("ixName"));
+    TKVTextbausteine &modules = KVTextbausteine();
+    modules.Clear();
+    modules.AddOrReplace(QStringLiteral("GY"), QStringLiteral("<Schülervorname> lernt schnell."), 0, QStringLiteral("ZAD"));
+    goToPupil(QStringLiteral("Schröder"), QStringLiteral("Greta"));
+}
+
+void TestEmpfehlung::cleanup()
+{
+    m_school.reset();
+}
+
+void TestEmpfehlung::goToPupil(const QString &name, const QString &firstName)
+{
+    QVERIFY(m_school->data().tbDaten().Locate({QStringLiteral("Name"), QStringLiteral("Vorname")}, {name, firstName}));
+}
+
+QVariant TestEmpfehlung::stored(const QString &field, const QString &name, const QString &firstName) const
+{
+    return m_school->data().Database().Value(
+        QStringLiteral("SELECT %1 FROM laufbahnempfehlung WHERE Name = ?1 AND Vorname = ?2").arg(field), {name, firstName});
+}
+
+void TestEmpfehlung::store(const QString &field, const QVariant &value, const QString &name, const QString &firstName)
+{
+    m_school->data().Database().Execute(
+        QStringLiteral("UPDATE laufbahnempfehlung SET %1 = ?1 WHERE Name = ?2 AND Vorname = ?3").arg(field),
+        {value, name, firstName});
+    m_school->data().tbDaten().Refresh();
+}
+
+void TestEmpfehlung::resultFieldsAreStored()
+{
+    TKVPromptScope prompts;
+    runWindow([](QDialog *window) {
+        // A school that is not in the list is stored as typed.
+        auto *school = child<QComboBox>(window, "cbEM_Schule");
+        school->lineEdit()->clear();
+        typeInto(school->lineEdit(), QStringLiteral("Gymnasium am Wall"));
+        auto *date = child<QLineEdit>(window, "edEM_Datum");
+        date->clear();
+        typeInto(date, QStringLiteral("12.05.2004"));
+        child<QPushButton>(window, "btSpeichern")->click();
+        QCOMPARE(school->findText(QStringLiteral("Gymnasium am Wall")), -1); // the list stays the school's
+    });
+    QCOMPARE(stored("EM_Schule", "Schröder", "Greta").toString(), QStringLiteral("Gymnasium am Wall"));
+    QCOMPARE(stored("EM_Datum", "Schröder", "Greta").toInt(), DateFromQDate(QDate(2004, 5, 12)));
+    QCOMPARE(prompts->unexpected(), 0);
+}
+
+void TestEmpfehlung::codeListsStoreNoneAsEmpty()
+{
+    store(QStringLiteral("EW_SF"), QVariant(), QStringLiteral("Schröder"), QStringLiteral("Greta"));
+    TKVPromptScope prompts;
+    runWindow([](QDialog *window) {
+        auto *wish = child<QComboBox>(window, "cbEW_SF");
+        QCOMPARE(wish->currentText(), QString()); // an empty field shows blank
+        QCOMPARE(wish->itemText(0), QStringLiteral("--"));
+        auto *recommendation = child<QComboBox>(window, "cbEM_SF");
+        const QStringList order{"--", "HS", "RS", "GY", "OS", "OE", "GE", "FÖ"};
+        for (int i = 0; i < order.size(); ++i)
+            QCOMPARE(recommendation->itemText(i), order[i]);
+        recommendation->setCurrentIndex(0);
+        emit recommendation->activated(0);
+        child<QPushButton>(window, "btSpeichern")->click();
+    });
+    QVERIFY(stored("EM_SF", "Schröder", "Greta").isNull());
+}
+
+void TestEmpfehlung::timeOfTheMeeting_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("hours and minutes") << "14:30" << "14:30" << true;
+    QTest::newRow("one-digit hour") << "9:05" << "09:05" << true;
+    QTest::newRow("no time") << "25:00" << "" << false;
+}
+
+void TestEmpfehlung::timeOfTheMeeting()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, valid);
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        auto *time = child<QLineEdit>(window, "edEG_Zeit");
+        time->clear();
+        typeInto(time, typed);
+        child<QPushButton>(window, "btSpeichern")->click();
+        if (!valid) {
+            QCOMPARE(prompts->shown().last().text, QStringLiteral("'25:00' ist keine gültige Uhrzeit"));
+            prompts->answer(QStringLiteral("No"));
+            return;
+        }
+        TKVTable &table = dmData().tbDaten();
+        table.Next();
+        table.Prior();
+        QCOMPARE(time->text(), shown);
+    });
+    if (valid)
+        QCOMPARE(stored("EG_Zeit", "Schröder", "Greta").toDouble(),
+                 QTime::fromString(shown, QStringLiteral("hh:mm")).msecsSinceStartOfDay() / 86400000.0);
+}
+
+void TestEmpfehlung::askingBeforeMoving()
+{
+    TKVPromptScope prompts;
+    QString label;
+    runWindow([&](QDialog *window) {
+        auto *next = child<QToolButton>(window, "btNaechster");
+        label = child<QLabel>(window, "lbName")->text();
+        QCOMPARE(label, QStringLiteral("Schröder, Greta  4a  "));
+        next->click(); // nothing changed: no question
+        QCOMPARE(questions(*prompts).size(), 0);
+        QVERIFY(child<QLabel>(window, "lbName")->text() != label);
+
+        label = child<QLabel>(window, "lbName")->text();
+        typeInto(editor(window)->textEdit(), QStringLiteral("x"));
+        prompts->answer(QStringLiteral("Yes"));
+        next->click();
+    });
+    QCOMPARE(questions(*prompts), QStringList{QStringLiteral("Möchten Sie die Daten für ") + label + QStringLiteral(" speichern?")});
+}
+
+void TestEmpfehlung::answeringNoStoresNothing()
+{
+    const QVariant wish = stored("EW_SF", "Schröder", "Greta");
+    const QVariant text = stored("Beurteilung", "Schröder", "Greta");
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        auto *list = child<QComboBox>(window, "cbEW_SF");
+        list->setCurrentIndex(list->findText(QStringLiteral("FÖ")));
+        emit list->activated(list->currentIndex());
+        typeInto(editor(window)->textEdit(), QStringLiteral("Neu"));
+        prompts->answer(QStringLiteral("No"));
+        child<QToolButton>(window, "btNaechster")->click();
+    });
+    QCOMPARE(stored("EW_SF", "Schröder", "Greta"), wish);
+    QCOMPARE(stored("Beurteilung", "Schröder", "Greta"), text);
+}
+
+void TestEmpfehlung::standardWording()
+{
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        editor(window)->clear();
+        child<QPushButton>(window, "btHS")->click();
+        QCOMPARE(prompts->shown().last().text, QStringLiteral("Es existiert kein Textbaustein mit dem Kürzel HS"));
+        QVERIFY(!editor(window)->isModified());
+        child<QPushButton>(window, "btGY")->click();
+        QCOMPARE(editorText(window), QStringLiteral("Greta lernt schnell."));
+        QVERIFY(editor(window)->isModified());
+        child<QPushButton>(window, "btSpeichern")->click();
+    });
+    QVERIFY(stored("Beurteilung", "Schröder", "Greta").toString().contains(QStringLiteral("Greta lernt schnell.")));
+}
+
+void TestEmpfehlung::firstNameWithF5_data()
+{
+    QTest::addColumn<QString>("firstName");
+    QTest::newRow("with first name") << "Greta";
+    QTest::newRow("without first name") << "";
+}
+
+void TestEmpfehlung::firstNameWithF5()
+{
+    QFETCH(QString, firstName);
+    store(QStringLiteral("Vorname"), firstName, QStringLiteral("Schröder"), QStringLiteral("Greta"));
+    goToPupil(QStringLiteral("Schröder"), firstName);
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        editor(window)->clear();
+        QTest::keyClick(editor(window)->textEdit(), Qt::Key_F5);
+        QCOMPARE(editorText(window), firstName + QLatin1Char(' '));
+        QVERIFY(editor(window)->isModified());
+        prompts->answer(QStringLiteral("No"));
+    });
+}
+
+void TestEmpfehlung::deletingTheJustification()
+{
+    store(QStringLiteral("Beurteilung"), QStringLiteral("Alter Text"), QStringLiteral("Schröder"), QStringLiteral("Greta"));
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        QCOMPARE(editorText(window), QStringLiteral("Alter Text"));
+        prompts->answer(QStringLiteral("No"));
+        child<QPushButton>(window, "btLoeschen")->click();
+        QCOMPARE(editorText(window), QStringLiteral("Alter Text"));
+        prompts->answer(QStringLiteral("Yes"));
+        child<QPushButton>(window, "btLoeschen")->click();
+        QCOMPARE(editorText(window), QString());
+        prompts->answer(QStringLiteral("Yes")); // save at closing
+    });
+    QCOMPARE(questions(*prompts).first(), QStringLiteral("Möchten Sie den Text im Feld \"Begründung\" wirklich löschen?"));
+    QVERIFY(!stored("Beurteilung", "Schröder", "Greta").toString().contains(QStringLiteral("Alter Text")));
+}
+
+void TestEmpfehlung::gradesWindowNeverGetsAnotherPupilsText_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("saved before") << "Yes";
+    QTest::newRow("not saved") << "No";
+}
+
+// The grades window steps to the next pupil and is closed there: the text
+// typed for the first pupil must not end up in the second one's record.
+void TestEmpfehlung::gradesWindowNeverGetsAnotherPupilsText()
+{
+    QFETCH(QString, answer);
+    TKVTable &table = m_school->data().tbDaten();
+    table.Next();
+    const QString name = table.FieldValue(QStringLiteral("Name")).toString();
+    const QString firstName = table.FieldValue(QStringLiteral("Vorname")).toString();
+    table.Prior();
+    store(QStringLiteral("Beurteilung"), QStringLiteral("Text des Nachbarn"), name, firstName);
+    const QString neighbour = name + QStringLiteral(", ") + firstName;
+
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        editor(window)->clear();
+        typeInto(editor(window)->textEdit(), QStringLiteral("Nur fuer Greta"));
+        prompts->answer(answer);
+        WhenShown([](QDialog *grades) {
+            QVERIFY(grades->objectName() == QLatin1String("frmZeugnisdaten"));
+            child<QPushButton>(grades, "btNaechster")->click();
+            grades->reject();
+        });
+        QTest::keyClick(editor(window)->textEdit(), Qt::Key_F8);
+        // The window now shows the pupil the grades window was left on.
+        QVERIFY(child<QLabel>(window, "lbName")->text().startsWith(neighbour));
+        QVERIFY(!editorText(window).contains(QStringLiteral("Nur fuer Greta")));
+        QVERIFY(!editor(window)->isModified());
+    });
+    QCOMPARE(stored("Beurteilung", name, firstName).toString(), QStringLiteral("Text des Nachbarn"));
+    QCOMPARE(stored("Beurteilung", "Schröder", "Greta").toString().contains(QStringLiteral("Nur fuer Greta")),
+             answer == QLatin1String("Yes"));
+}
+
+void TestEmpfehlung::damagedTextIsKeptUntilSaved()
+{
+    QByteArray junk(600, '\0');
+    QRandomGenerator generator(7);
+    for (char &byte : junk)
+        byte = char(generator.bounded(256));
+    store(QStringLiteral("Beurteilung"), junk, QStringLiteral("Schröder"), QStringLiteral("Greta"));
+    const QVariant before = stored("Beurteilung", "Schröder", "Greta");
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        QCOMPARE(editorText(window), QString());
+        // A result field is saved; the text nobody touched stays as it was.
+        auto *list = child<QComboBox>(window, "cbEM_SF");
+        list->setCurrentIndex(list->findText(QStringLiteral("RS")));
+        emit list->activated(list->currentIndex());
+        child<QPushButton>(window, "btSpeichern")->click();
+    });
+    QCOMPARE(stored("EM_SF", "Schröder", "Greta").toString(), QStringLiteral("RS"));
+    QCOMPARE(stored("Beurteilung", "Schröder", "Greta"), before);
+}
+
+void TestEmpfehlung::readOnlyShowsButKeepsF8()
+{
+    m_school = std::make_unique<TKVSampleSchoolFixture>();
+    QVERIFY(m_school->Open(true));
+    goToPupil(QStringLiteral("Schröder"), QStringLiteral("Greta"));
+    TKVPromptScope prompts;
+    bool gradesShown = false;
+    runWindow([&](QDialog *window) {
+        QVERIFY(window->windowTitle().endsWith(QStringLiteral("  (schreibgeschützt)")));
+        QVERIFY(!child<QWidget>(window, "pnErgebnisse")->isEnabled());
+        QVERIFY(!child<QComboBox>(window, "cbSchuljahr")->isEnabled());
+        for (const char *hidden : {"btSpeichern", "btLoeschen", "btHS", "btRS", "btGY", "btZeugnis", "btHJ_Datum", "btEM_Datum"})
+            QVERIFY2(!child<QWidget>(window, hidden)->isVisible(), hidden);
+        QVERIFY(editor(window)->textEdit()->isReadOnly());
+        QTest::keyClick(editor(window)->textEdit(), Qt::Key_F5);
+        QVERIFY(!editor(window)->isModified());
+        WhenShown([&gradesShown](QDialog *grades) {
+            gradesShown = grades->objectName() == QLatin1String("frmZeugnisdaten");
+            grades->reject();
+        });
+        QTest::keyClick(editor(window)->textEdit(), Qt::Key_F8);
+    });
+    QVERIFY(gradesShown);
+    QCOMPARE(prompts->unexpected(), 0);
+}
+
+QTEST_MAIN(TestEmpfehlung)
+#include "tst_empfehlung.moc"
