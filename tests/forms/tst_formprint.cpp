@@ -218,6 +218,7 @@ void TestFormPrint::unwritablePdfLeavesNoFile()
     QFETCH(bool, allPupils);
     TKVFormReport report(m_school.data().CurrentRecordReader());
     report.LoadTemplate(m_form, nullptr);
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     // A folder that does not exist, and a name that is a folder.
     for (const QString &file : {m_dir.filePath(QStringLiteral("fehlt/x.pdf")), m_dir.path()}) {
         TKVFormOutput output(report, m_school.data().tbDaten(), QStringLiteral("Test"));
@@ -226,8 +227,8 @@ void TestFormPrint::unwritablePdfLeavesNoFile()
         QVERIFY(!output.ErrorString().isEmpty());
         QVERIFY(!QFileInfo(file).isFile());
     }
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*.pdf*")}, QDir::Files).filter(QStringLiteral("x.pdf")),
-             QStringList());
+    // No temporary file stays behind either.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
 void TestFormPrint::assessmentList()
