@@ -10,6 +10,7 @@
 #include "core/fSplash.h"
 #include "core/fmain.h"
 #include "core/widgets/KVWidgetPrompts.h"
+#include "entry/KVEntryCommands.h"
 #include "entry/TStatistik.h"
 #include "forms/KVFormCommands.h"
 #include "model/Data.h"
@@ -80,6 +81,9 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
         return ExitSuccess; // the running instance came to the front
 
     ReadSettings(prog);
+    if (!prog.DataFolderOverride.isEmpty() && !prog.EnsureDataFolder())
+        return ExitFailure; // the given folder or none
+    TdmData::RemoveStaleSideFiles(prog.DataFolder());
     LocateSpellFolder(prog);
     LoadStatistik(prog.ProgramFolder());
     TfrmMain main(prog, data);
@@ -109,6 +113,7 @@ int main(int argc, char *argv[])
     RegisterCoreCommands();
     RegisterDataCommands();
     RegisterFormCommands();
+    RegisterEntryCommands();
 
     // The run after an installation passes "UPDATE" and always opens the window path.
     const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));

@@ -2,6 +2,9 @@
 
 #include "core/KVProg.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <map>
 
 namespace {
@@ -88,6 +91,11 @@ int RunCommandLine(const TKVStartOptions &options, TKVProg &prog, QTextStream &o
         err << "Unbekannter Befehl: " << options.command.first() << "\n" << "Hilfe: laufbahnempfehlung --help\n";
         err.flush();
         return ExitUsage;
+    }
+    if (!prog.DataFolderOverride.isEmpty() && !QFileInfo(prog.DataFolder()).isDir()) {
+        err << "Der Datenordner kann nicht angelegt werden: " << QDir::toNativeSeparators(prog.DataFolderOverride) << "\n";
+        err.flush();
+        return ExitFailure;
     }
     TKVCommandContext context{prog, out, err};
     const int code = found->second.run(options.command.mid(1), context);

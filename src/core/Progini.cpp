@@ -96,14 +96,17 @@ void ReadSettings(TKVProg &prog)
             folder = storedFolder;
     }
 
-    if ((folder.isEmpty() || !QFileInfo(folder).isDir()) && !SpecialFolder(TKVSpecialFolder::AppData).isEmpty()) {
-        folder = prog.StandardDataFolder();
-        ForceFolder(folder);
+    // A folder given for the run is that folder or none: the run must not work on another one.
+    if (prog.DataFolderOverride.isEmpty()) {
+        if ((folder.isEmpty() || !QFileInfo(folder).isDir()) && !SpecialFolder(TKVSpecialFolder::AppData).isEmpty()) {
+            folder = prog.StandardDataFolder();
+            ForceFolder(folder);
+        }
+        if (!QFileInfo(folder).isDir())
+            folder = programDataFolder(prog);
+        if (!QFileInfo(folder).isDir())
+            ForceFolder(folder);
     }
-    if (!QFileInfo(folder).isDir())
-        folder = programDataFolder(prog);
-    if (!QFileInfo(folder).isDir())
-        ForceFolder(folder);
     prog.SetDataFolder(folder);
 
     prog.BackupComment = QStringLiteral("Laufbahnempfehlung NI_GS 1");

@@ -528,25 +528,21 @@ void TfrmMain::showSchoolState()
 
 void TfrmMain::applyCommandStates(bool open)
 {
-    if (m_prog.ReadOnly) {
-        for (QAction *action : {acMarkierung, acKlassenweise, acKonferenzdatum, acSchuelerLoeschen, acFormulareInstallieren})
-            action->setEnabled(false);
-        mnuDatenaustausch->setEnabled(false);
-    } else {
-        for (QAction *action : {acTextbausteine, acSchuelerdaten, acStatistik, acSuchen, acMarkierung, acDrucken,
-                                acSchuldaten, acEmpfehlung, acZeugnisnoten, acFilter})
-            action->setVisible(open);
-        mnuAnsicht->menuAction()->setVisible(open);
-        btAustausch->setVisible(open);
-        btTextbausteine->setVisible(open);
-        tbDaten->setVisible(open);
-        pnHeader->setVisible(open);
-        pnToolBar->setVisible(open);
-        for (QAction *action : {acMarkierung, acKlassenweise, acKonferenzdatum, acSchuelerLoeschen, acFormulareInstallieren})
-            action->setEnabled(open);
-        mnuDatenaustausch->setEnabled(open);
-        mnuExtras->setEnabled(open);
-    }
+    for (QAction *action : {acTextbausteine, acSchuelerdaten, acStatistik, acSuchen, acMarkierung, acDrucken,
+                            acSchuldaten, acEmpfehlung, acZeugnisnoten, acFilter})
+        action->setVisible(open);
+    mnuAnsicht->menuAction()->setVisible(open);
+    btAustausch->setVisible(open);
+    btTextbausteine->setVisible(open);
+    tbDaten->setVisible(open);
+    pnHeader->setVisible(open);
+    pnToolBar->setVisible(open);
+    mnuExtras->setEnabled(open);
+    // A read-only school is shown in full; only what would change it is off.
+    const bool changing = open && !m_prog.ReadOnly;
+    for (QAction *action : {acMarkierung, acKlassenweise, acKonferenzdatum, acSchuelerLoeschen, acFormulareInstallieren})
+        action->setEnabled(changing);
+    mnuDatenaustausch->setEnabled(changing);
     for (QAction *action : std::as_const(m_pending))
         action->setEnabled(false);
 }

@@ -51,9 +51,8 @@ bool looksLikeHtml(const QByteArray &data)
            || (head.startsWith("<?xml") && head.contains("<html"));
 }
 
-void readPlain(const QByteArray &data, KVDocument &document)
+void readPlain(QString text, KVDocument &document)
 {
-    QString text = decodePlain(data);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QLatin1Char('\f'), QLatin1Char('\n'));
@@ -78,7 +77,7 @@ QByteArray writeHtml(const KVDocument &document)
     return copy.toHtml().toUtf8();
 }
 
-QByteArray writePlain(const KVDocument &document)
+QString documentText(const KVDocument &document)
 {
     QStringList sections;
     for (int i = 0; i < document.sectionCount(); ++i) {
@@ -86,7 +85,7 @@ QByteArray writePlain(const KVDocument &document)
         all.select(QTextCursor::Document);
         sections.append(KVFields::plainText(all));
     }
-    return EncodeText(sections.join(QLatin1String("\r\n")));
+    return sections.join(QLatin1String("\r\n"));
 }
 
 } // namespace
@@ -129,10 +128,14 @@ bool read(const QByteArray &data, KVDocument &document)
         document.clear();
         readHtml(content, document);
         return true;
-    case KVDocumentFormat::PlainText:
+    case KVDocumentFormat::PlainText: {
         document.clear();
-        readPlain(content, document);
+        const QString text = decodePlain(content);
+        if (!isText(text))
+            return false; // bytes, not a text: nothing of them is shown
+        readPlain(text, document);
         return true;
+    }
     }
     return false;
 }
@@ -147,7 +150,7 @@ QByteArray write(const KVDocument &document, KVDocumentFormat format)
     case KVDocumentFormat::Html:
         return writeHtml(document);
     case KVDocumentFormat::PlainText:
-        return writePlain(document);
+        return EncodeText(documentText(document));
     }
     return QByteArray();
 }
@@ -183,13 +186,18 @@ std::unique_ptr<KVDocument> fromText(const QString &text, bool *readable)
     const QByteArray data = rtf ? EncodeText(text) : text.toUtf8();
     const bool read = KVDocumentIO::read(data, *document);
     if (readable)
-        *readable = read && (detect(withoutBom(data)) != KVDocumentFormat::PlainText || isText(text));
+        *readable = read;
     return document;
 }
 
 QString toText(const KVDocument &document)
 {
     return QString::fromUtf8(KVNativeFormat::write(document));
+}
+
+QString plainText(const QString &text)
+{
+    return documentText(*fromText(text));
 }
 
 } // namespace KVDocumentIO

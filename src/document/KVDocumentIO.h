@@ -20,7 +20,8 @@ KVDocumentFormat detect(const QByteArray &data);
 KVDocumentFormat formatForFileName(const QString &fileName);
 
 // Replaces the document's content by the data, in whatever format they are.
-// False on malformed data; the document then holds what could be read.
+// False on malformed data; the document then holds what could be read. Data
+// that are no text at all (control characters, say) leave it empty.
 bool read(const QByteArray &data, KVDocument &document);
 QByteArray write(const KVDocument &document, KVDocumentFormat format);
 
@@ -29,9 +30,10 @@ bool loadFile(const QString &fileName, KVDocument &document);
 bool saveFile(const KVDocument &document, const QString &fileName, KVDocumentFormat format, QString *error = nullptr);
 
 // A rich text as stored in the pupil fields (native format, RTF or plain text).
-// `readable` tells whether the text was one: damaged markup, or a plain text
-// with bytes that no text has (control characters, undecodable bytes), is not.
+// `readable` tells whether the text could be read (see read).
 std::unique_ptr<KVDocument> fromText(const QString &text, bool *readable = nullptr);
 QString toText(const KVDocument &document);
+// The words of such a text without its formatting, paragraphs ending in CR LF.
+QString plainText(const QString &text);
 
 } // namespace KVDocumentIO

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QSaveFile>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <numeric>
 
 namespace {
 
@@ -222,25 +224,37 @@ struct Replacement
     QByteArray text;
 };
 
+// Calls found with the number's token of every reference "number g R" in data[begin, end).
+void forEachReference(QByteArrayView data, qsizetype begin, qsizetype end, const std::function<void(const Token &)> &found)
+{
+    PdfLexer lexer(data, begin, end);
+    Token older, old;
+    for (Token token = lexer.next(); token.type != TokenType::End; token = lexer.next()) {
+        if (isKeyword(data, token, "R") && older.type == TokenType::Integer && old.type == TokenType::Integer)
+            found(older);
+        older = old;
+        old = token;
+    }
+}
+
+int tokenNumber(QByteArrayView data, const Token &token)
+{
+    return data.sliced(token.begin, token.end - token.begin).toInt();
+}
+
 // The text of data[begin, end) with every reference renumbered and the given
 // ranges replaced (references inside them are left to the replacement).
 QByteArray renumbered(QByteArrayView data, qsizetype begin, qsizetype end, const std::function<int(int)> &number,
                       QList<Replacement> replacements = {})
 {
-    PdfLexer lexer(data, begin, end);
-    Token older, old;
-    for (Token token = lexer.next(); token.type != TokenType::End; token = lexer.next()) {
-        if (isKeyword(data, token, "R") && older.type == TokenType::Integer && old.type == TokenType::Integer) {
-            const int reference = data.sliced(older.begin, older.end - older.begin).toInt();
-            const bool replaced = std::any_of(replacements.cbegin(), replacements.cend(), [&](const Replacement &r) {
-                return older.begin >= r.begin && older.begin < r.end;
-            });
-            if (!replaced)
-                replacements.append({older.begin, older.end, QByteArray::number(number(reference))});
-        }
-        older = old;
-        old = token;
-    }
+    const qsizetype given = replacements.size();
+    forEachReference(data, begin, end, [&](const Token &reference) {
+        const bool replaced = std::any_of(replacements.cbegin(), replacements.cbegin() + given, [&](const Replacement &r) {
+            return reference.begin >= r.begin && reference.begin < r.end;
+        });
+        if (!replaced)
+            replacements.append({reference.begin, reference.end, QByteArray::number(number(tokenNumber(data, reference)))});
+    });
     std::sort(replacements.begin(), replacements.end(), [](const Replacement &a, const Replacement &b) { return a.begin < b.begin; });
     QByteArray text;
     qsizetype at = begin;
@@ -292,6 +306,20 @@ public:
         begin = lexer.position();
         return object.type == TokenType::Integer && m_data.sliced(object.begin, object.end - object.begin).toInt() == number
                && generation.type == TokenType::Integer && isKeyword(m_data, keyword, "obj");
+    }
+
+    // Like objectBody; textEnd is where the stream's data or "endobj" begins:
+    // only the text before it is read, the data is copied as it is.
+    bool objectText(int number, qsizetype &begin, qsizetype &textEnd, qsizetype &end) const
+    {
+        if (!objectBody(number, begin, end))
+            return false;
+        PdfLexer lexer(m_data, begin, end);
+        Token token = lexer.next();
+        while (token.type != TokenType::End && !isKeyword(m_data, token, "stream") && !isKeyword(m_data, token, "endobj"))
+            token = lexer.next();
+        textEnd = token.begin;
+        return token.type != TokenType::End;
     }
 
     // The page tree's "Kids" and "Count" entries.
@@ -406,10 +434,11 @@ private:
     Value m_count;
 };
 
-class JoinedFile
+// A PDF file being written object by object, with its cross-reference table at the end.
+class PdfOutput
 {
 public:
-    explicit JoinedFile(QSaveFile &file)
+    explicit PdfOutput(QIODevice &file)
         : m_file(file)
     {
     }
@@ -420,7 +449,26 @@ public:
         return m_file.write(data.data(), data.size()) == data.size();
     }
 
-    bool writeObject(int number, const QByteArray &body)
+    // Copies an object of a file under its new number, its references
+    // renumbered; the file's page tree gets the given kids and page count.
+    bool copyObject(const PdfPart &part, int number, const std::function<int(int)> &numbering, const QByteArray &kids,
+                    int pageCount)
+    {
+        qsizetype begin = 0;
+        qsizetype textEnd = 0;
+        qsizetype end = 0;
+        if (!part.objectText(number, begin, textEnd, end))
+            return false;
+        QList<Replacement> replacements;
+        if (number == part.pages()) {
+            replacements.append({part.kids().begin, part.kids().end, kids});
+            replacements.append({part.count().begin, part.count().end, QByteArray::number(pageCount)});
+        }
+        return writeObject(numbering(number), renumbered(part.data(), begin, textEnd, numbering, replacements)
+                                                  .append(part.data().sliced(textEnd, end - textEnd)));
+    }
+
+    bool writeObject(int number, QByteArrayView body)
     {
         if (number >= m_offsets.size())
             m_offsets.resize(number + 1, -1);
@@ -445,10 +493,72 @@ public:
     }
 
 private:
-    QSaveFile &m_file;
+    QIODevice &m_file;
     qint64 m_written = 0;
     QList<qint64> m_offsets{-1};
 };
+
+// The objects that the catalog, the information and the given pages refer
+// to, in order of their numbers. The page tree is among them but not followed:
+// it is written with these pages alone, so its other pages and what only they
+// use stay out.
+bool neededObjects(const PdfPart &file, const QList<int> &pages, QList<int> &needed)
+{
+    QSet<int> found{file.pages()};
+    QList<int> waiting = pages;
+    waiting << file.root() << file.info();
+    while (!waiting.isEmpty()) {
+        const int number = waiting.takeLast();
+        if (number <= 0 || found.contains(number))
+            continue;
+        qsizetype begin = 0;
+        qsizetype textEnd = 0;
+        qsizetype end = 0;
+        if (!file.objectText(number, begin, textEnd, end))
+            return false;
+        found.insert(number);
+        forEachReference(file.data(), begin, textEnd,
+                         [&](const Token &reference) { waiting.append(tokenNumber(file.data(), reference)); });
+    }
+    needed = QList<int>(found.cbegin(), found.cend());
+    std::sort(needed.begin(), needed.end());
+    return true;
+}
+
+// A file of the given pages of another and what they need.
+bool writePages(const PdfPart &whole, const QList<int> &pages, const QString &fileName, QString &error)
+{
+    QList<int> numbers;
+    if (!neededObjects(whole, pages, numbers)) {
+        error = KVPdfExport::writeError();
+        return false;
+    }
+    // Numbered anew from 1, so the cross-reference table lists these objects only.
+    QHash<int, int> newNumbers;
+    for (qsizetype n = 0; n < numbers.size(); ++n)
+        newNumbers.insert(numbers[n], int(n + 1));
+    const auto numbering = [&newNumbers](int number) { return newNumbers.value(number); };
+    QByteArray kids = "[";
+    for (const int page : pages)
+        kids += QByteArray::number(numbering(page)) + " 0 R ";
+    kids += ']';
+
+    // A file of the caller's temporary folder: a failure fails the whole run.
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    PdfOutput part(file);
+    bool ok = part.write(whole.data().first(whole.firstObject()));
+    for (qsizetype n = 0; ok && n < numbers.size(); ++n)
+        ok = part.copyObject(whole, numbers[n], numbering, kids, int(pages.size()));
+    if (!ok || !part.writeTrailer(numbering(whole.root()), numbering(whole.info())) || !file.flush()) {
+        error = KVPdfExport::writeError();
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -495,44 +605,42 @@ bool join(const QStringList &parts, const QString &fileName, QString &error)
         error = file.errorString();
         return false;
     }
-    JoinedFile joined(file);
+    PdfOutput joined(file);
     bool ok = joined.write(first.data().first(first.firstObject()));
     for (size_t i = 0; ok && i < files.size(); ++i) {
         const PdfPart &part = files[i];
         for (auto it = part.objects().cbegin(); ok && it != part.objects().cend(); ++it) {
             const int number = it.key();
-            const bool tree = number == part.pages();
-            if (i > 0 && (tree || number == part.root() || number == part.info()))
+            if (i > 0 && (number == part.pages() || number == part.root() || number == part.info()))
                 continue;
-            qsizetype begin = 0;
-            qsizetype end = 0;
-            if (!part.objectBody(number, begin, end)) {
-                ok = false;
-                break;
-            }
-            // Only the text before a stream's data is read; the data itself is copied as it is.
-            PdfLexer lexer(part.data(), begin, end);
-            Token token = lexer.next();
-            while (token.type != TokenType::End && !isKeyword(part.data(), token, "stream")
-                   && !isKeyword(part.data(), token, "endobj"))
-                token = lexer.next();
-            if (token.type == TokenType::End) {
-                ok = false;
-                break;
-            }
-            QList<Replacement> replacements;
-            if (tree) {
-                replacements.append({part.kids().begin, part.kids().end, kids});
-                replacements.append({part.count().begin, part.count().end, QByteArray::number(pageCount)});
-            }
-            const QByteArray body = renumbered(part.data(), begin, token.begin, numbering(i), replacements)
-                                        .append(part.data().sliced(token.begin, end - token.begin));
-            ok = joined.writeObject(tree ? first.pages() : bases[qsizetype(i)] + number, body);
+            ok = joined.copyObject(part, number, numbering(i), kids, pageCount);
         }
     }
     if (!ok || !joined.writeTrailer(first.root(), first.info()) || !file.commit()) {
         error = KVPdfExport::writeError();
         return false;
+    }
+    return true;
+}
+
+bool split(const QString &fileName, const QList<int> &pageCounts, const QStringList &parts, QString &error)
+{
+    PdfPart whole;
+    QList<int> pages;
+    if (whole.open(fileName)) {
+        forEachReference(whole.data(), whole.kids().begin + 1, whole.kids().end - 1,
+                         [&](const Token &page) { pages.append(tokenNumber(whole.data(), page)); });
+    }
+    if (pages.isEmpty() || pageCounts.size() != parts.size()
+        || std::accumulate(pageCounts.cbegin(), pageCounts.cend(), 0) != pages.size()) {
+        error = KVPdfExport::writeError();
+        return false;
+    }
+    qsizetype firstPage = 0;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!writePages(whole, pages.mid(firstPage, pageCounts[i]), parts[i], error))
+            return false;
+        firstPage += pageCounts[i];
     }
     return true;
 }

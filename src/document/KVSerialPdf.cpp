@@ -6,6 +6,7 @@
 #include "document/KVPdfExport.h"
 #include "document/KVPdfJoin.h"
 
+#include <QFile>
 #include <QThread>
 
 namespace {
@@ -42,6 +43,13 @@ KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &file
     }
 }
 
+KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &producer, int recordCount,
+                         TKVProgress &progress)
+    : KVSerialPdf(templateDocument, QString(), producer, recordCount, progress)
+{
+    m_filePerRecord = true;
+}
+
 KVSerialPdf::~KVSerialPdf()
 {
     m_cancelled = true;
@@ -69,6 +77,7 @@ bool KVSerialPdf::startPart()
     m_parts.push_back(std::make_unique<Part>());
     m_filling = m_parts.back().get();
     m_filling->fileName = m_folder.filePath(QStringLiteral("%1.pdf").arg(m_parts.size()));
+    m_filling->firstRecord = m_added;
     return true;
 }
 
@@ -77,6 +86,7 @@ bool KVSerialPdf::add(KVDataFieldResolver &resolver)
     if (stopped() || (!m_filling && !startPart()))
         return false;
     m_filling->records.append(m_requests.resolve(resolver));
+    ++m_added;
     if (m_filling->records.size() >= m_recordsPerPart)
         submit();
     return reportProgress();
@@ -106,24 +116,45 @@ void KVSerialPdf::write(Part &part)
     form.setFileName(m_templateFile);
     KVSerialMerge merge(form);
     KVPdfExport pdf(part.fileName, m_producer);
+    QList<int> recordPages;
     for (const QList<KVFieldAnswer> &answers : std::as_const(part.records)) {
+        const int before = pdf.pageCount();
         if (stopped() || !pdf.addDocument(merge.merge(answers)))
             break;
+        recordPages.append(pdf.pageCount() - before);
         ++m_written;
     }
     part.records.clear();
     if (!stopped() && pdf.finish()) {
         part.pages = pdf.pageCount();
+        // The part's fonts are embedded once and shared by its records' files.
+        if (m_filePerRecord && !splitPart(part, recordPages))
+            m_failed = true;
     } else if (!pdf.errorString().isEmpty()) {
         part.error = pdf.errorString();
         m_failed = true;
     }
 }
 
+bool KVSerialPdf::splitPart(Part &part, const QList<int> &recordPages)
+{
+    QStringList files;
+    for (int i = 0; i < recordPages.size(); ++i)
+        files.append(recordFile(part.firstRecord + i));
+    const bool split = KVPdfJoin::split(part.fileName, recordPages, files, part.error);
+    QFile::remove(part.fileName); // only its records' files are needed
+    return split;
+}
+
+QString KVSerialPdf::recordFile(int record) const
+{
+    return m_folder.filePath(QStringLiteral("record%1.pdf").arg(record + 1));
+}
+
 bool KVSerialPdf::finish()
 {
     // An empty run still gets its file, with one empty page.
-    if (m_parts.empty() && !stopped())
+    if (!m_filePerRecord && m_parts.empty() && !stopped())
         startPart();
     if (m_filling && !stopped())
         submit();
@@ -138,5 +169,11 @@ bool KVSerialPdf::finish()
         files.append(part->fileName);
         m_pages += part->pages;
     }
-    return !stopped() && KVPdfJoin::join(files, m_fileName, m_error);
+    if (stopped())
+        return false;
+    if (!m_filePerRecord)
+        return KVPdfJoin::join(files, m_fileName, m_error);
+    for (int record = 0; record < m_added; ++record)
+        m_recordFiles.append(recordFile(record));
+    return true;
 }

@@ -6,6 +6,8 @@
 #include "core/KVSound.h"
 #include "core/KVWaitCursor.h"
 #include "core/db/KVDbError.h"
+#include "document/KVRechtschreibung.h"
+#include "document/KVSpellChecker.h"
 #include "document/widgets/KVRichTextEditor.h"
 #include "entry/KVSchoolYearLists.h"
 #include "entry/fUpdateDataFields.h"
@@ -84,6 +86,7 @@ TfrmEmpfehlung::TfrmEmpfehlung(TdmData &data, QWidget *parent)
     reBeurteilung->setZoom(KVProg().TextZoom);
     reBeurteilung->setDefaultTabStop(851); // 1.5 cm
     reBeurteilung->setParagraphMarksVisible(true);
+    useSpellChecking();
 
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(4);
@@ -355,6 +358,18 @@ void TfrmEmpfehlung::applyReadOnly()
         button->hide();
     btTBListe->setEnabled(false);
     reBeurteilung->setReadOnly(true);
+}
+
+// The names of the school's pupils are spelt as they are.
+void TfrmEmpfehlung::useSpellChecking()
+{
+    KVSpellChecker &checker = KVRechtschreibung();
+    try {
+        checker.setIgnoredNames(m_data.PupilNames());
+    } catch (const TKVDbError &) {
+        // the names are then checked like any word
+    }
+    reBeurteilung->setSpellChecker(&checker);
 }
 
 // --- the pupil ---

@@ -55,6 +55,7 @@ private:
     QToolButton *createToolButton(const char *name, const QString &text, const QString &hint);
     void createShortcuts();
     void applyReadOnly();
+    void useSpellChecking();
 
     // Refills the current pupil and loads the justification of the record
     // the table stands on.

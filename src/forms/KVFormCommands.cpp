@@ -9,6 +9,7 @@
 #include "document/KVDocumentIO.h"
 #include "entry/KVFilterText.h"
 #include "forms/KVFormPdf.h"
+#include "forms/KVPupilPdfZip.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/KVDataCommands.h"
@@ -20,7 +21,8 @@
 namespace {
 
 const char *const kUsage = "Aufruf: laufbahnempfehlung pdf --school NAME --template VORLAGE -o DATEI "
-                           "[--year SCHULJAHR] [--class KLASSE] [--marked] [--own-header]\n";
+                           "[--year SCHULJAHR] [--class KLASSE] [--marked] [--own-header] [--per-pupil]\n"
+                           "Mit --per-pupil wird DATEI eine ZIP-Datei mit einer PDF-Datei je Schüler.\n";
 
 struct PdfOptions
 {
@@ -31,6 +33,7 @@ struct PdfOptions
     QString klasse;
     bool marked = false;
     bool ownHeader = false;
+    bool perPupil = false; // one PDF file per pupil, in a ZIP file
 };
 
 // Empty text when the arguments can be understood, else what is wrong.
@@ -47,6 +50,8 @@ QString parseOptions(const QStringList &arguments, PdfOptions &options)
             options.marked = true;
         } else if (argument == QLatin1String("--own-header")) {
             options.ownHeader = true;
+        } else if (argument == QLatin1String("--per-pupil")) {
+            options.perPupil = true;
         } else if (values.contains(argument)) {
             if (i + 1 >= arguments.size())
                 return QStringLiteral("Nach ") + argument + QStringLiteral(" fehlt der Wert.");
@@ -109,18 +114,9 @@ int writePdf(const QStringList &arguments, TKVCommandContext &context)
         context.err << "Die Formularvorlage kann nicht gelesen werden: " << QDir::toNativeSeparators(formFile) << "\n";
         return ExitFailure;
     }
-    const QString tableFile = TdmData::TableFileOf(prog.DataFolder() + options.school);
-    if (tableFile.isEmpty()) {
-        context.err << "Schuldatenbank " << options.school << " nicht gefunden.\n";
-        return ExitFailure;
-    }
-
     TdmData data(prog);
-    SetDataModule(&data);
-    data.RememberPassword(tableFile, CommandLineDatabasePassword());
-    prog.DatabaseName = options.school;
-    if (!data.OpenSchool())
-        return ExitFailure; // the data module has said why
+    if (!OpenCommandLineSchool(data, options.school, context))
+        return ExitFailure;
     if (options.ownHeader) {
         KVDocument header; // a missing or unreadable header file leaves the first page without one
         KVDocumentIO::loadFile(prog.FormHeaderFile, header);
@@ -138,8 +134,18 @@ int writePdf(const QStringList &arguments, TKVCommandContext &context)
         return ExitFailure;
     }
 
-    TKVFormPdf pdf(form);
     TKVNoProgress progress;
+    if (options.perPupil) {
+        TKVPupilPdfZip zip(form);
+        if (!zip.Write(data.tbDaten(), data.CurrentRecordReader(), options.output, prog.ProductName, progress)) {
+            context.err << zip.ErrorString() << "\n";
+            return ExitFailure;
+        }
+        context.out << pupils << " Schüler, " << zip.FileCount() << " PDF-Dateien: "
+                    << QDir::toNativeSeparators(options.output) << "\n";
+        return ExitSuccess;
+    }
+    TKVFormPdf pdf(form);
     if (!pdf.Write(data.tbDaten(), data.CurrentRecordReader(), options.output, prog.ProductName, progress)) {
         context.err << "Die PDF-Datei konnte nicht geschrieben werden: " << pdf.ErrorString() << "\n";
         return ExitFailure;
@@ -154,6 +160,8 @@ int writePdf(const QStringList &arguments, TKVCommandContext &context)
 void RegisterFormCommands()
 {
     RegisterCommand({QStringLiteral("pdf"),
-                     QStringLiteral("--school NAME --template VORLAGE -o DATEI [--year SJ] [--class K] [--marked] [--own-header]"),
-                     QStringLiteral("ein Formular für die ausgewählten Schüler als eine PDF-Datei schreiben"), writePdf});
+                     QStringLiteral("--school NAME --template VORLAGE -o DATEI [--year SJ] [--class K] [--marked] [--own-header] [--per-pupil]"),
+                     QStringLiteral("ein Formular für die ausgewählten Schüler als eine PDF-Datei schreiben "
+                                    "(mit --per-pupil: eine ZIP-Datei mit einer PDF-Datei je Schüler)"),
+                     writePdf});
 }

@@ -80,10 +80,19 @@ QStringList TdmData::SchoolNames(const QString &dataFolder)
 {
     QStringList names;
     const QStringList folders = QDir(dataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // Folders starting with a dot are the program's own work in progress, never schools.
     for (const QString &name : folders)
-        if (name.toUpper() != QLatin1String("BACKUP") && name.toUpper() != QLatin1String("FORMULARE"))
+        if (name.toUpper() != QLatin1String("BACKUP") && name.toUpper() != QLatin1String("FORMULARE")
+            && !name.startsWith(QLatin1Char('.')))
             names << name;
     return names;
+}
+
+void TdmData::RemoveStaleSideFiles(const QString &dataFolder)
+{
+    for (const QString &school : SchoolNames(dataFolder))
+        if (const QString file = TableFileOf(JoinPath(dataFolder, school)); !file.isEmpty())
+            RemoveSideFiles(file);
 }
 
 QString TdmData::knownPassword(const QString &file) const
@@ -160,6 +169,8 @@ bool TdmData::OpenSchool(bool exclusive)
     bool opened = false;
     try {
         const QString file = TableFileOf(DatabaseFolder());
+        if (!file.isEmpty())
+            RemoveSideFiles(file);
         if (!file.isEmpty() && openDatabase(file, exclusive)) {
             if (!IsCurrentFormat(m_db)) {
                 m_db.Close();
@@ -311,6 +322,16 @@ QStringList TdmData::distinctValues(const QString &field, const QString &schoolY
 QStringList TdmData::StoredSchoolYears() const
 {
     return distinctValues(QStringLiteral("Schuljahr"), QString());
+}
+
+QStringList TdmData::PupilNames() const
+{
+    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT Name FROM ") + StudentTableName
+                                          + QStringLiteral(" UNION SELECT Vorname FROM ") + StudentTableName);
+    QStringList names;
+    while (statement.Step())
+        names << statement.Column(0).toString();
+    return names;
 }
 
 void TdmData::LoadSchoolYears()

@@ -37,6 +37,8 @@ public:
     static QStringList SchoolNames(const QString &dataFolder);
 
     bool OpenSchool(bool exclusive = false);
+    // Removes what interrupted upkeep left in the school folders (at start).
+    static void RemoveStaleSideFiles(const QString &dataFolder);
     bool CloseSchool();
     // Creates the folder and empty table of a new school named `name` in the
     // data folder; shows the messages of a refusal or failure.
@@ -54,6 +56,9 @@ public:
     // The school years of the table in order, "" standing for pupils without
     // one. Throws TKVDbError when they cannot be read.
     QStringList StoredSchoolYears() const;
+    // The surnames and first names of all pupils of the school, each once.
+    // Throws TKVDbError when they cannot be read.
+    QStringList PupilNames() const;
     void LoadClasses();
 
     void ChangeDatabasePassword(const QString &password);

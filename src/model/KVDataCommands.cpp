@@ -105,6 +105,20 @@ QString CommandLineDatabasePassword()
     return qEnvironmentVariable("KVS_DB_PASSWORD");
 }
 
+bool OpenCommandLineSchool(TdmData &data, const QString &school, TKVCommandContext &context)
+{
+    TKVProg &prog = context.prog;
+    const QString tableFile = TdmData::TableFileOf(prog.DataFolder() + school);
+    if (tableFile.isEmpty()) {
+        context.err << "Schuldatenbank " << school << " nicht gefunden.\n";
+        return false;
+    }
+    SetDataModule(&data);
+    data.RememberPassword(tableFile, CommandLineDatabasePassword());
+    prog.DatabaseName = school;
+    return data.OpenSchool(); // the data module has said why not
+}
+
 void RegisterDataCommands()
 {
     RegisterCommand({QStringLiteral("schools"), QString(),

@@ -10,6 +10,7 @@
 #include "core/db/KVTransaction.h"
 #include "model/TZeugnis.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -73,32 +74,21 @@ bool writeTable(const QString &folder)
         return false;
     const QJsonArray pupils = QJsonDocument::fromJson(resource.readAll()).object().value(QStringLiteral("Schueler")).toArray();
 
-    // Built beside the old table, which is replaced only when all went well.
-    const QString building = JoinPath(folder, kTableFile + QStringLiteral(".neu"));
-    QFile::remove(building);
     try {
-        {
-            TKVDatabase db;
-            db.Open(building, {QString(), false, true, true});
-            TKVTableProperties properties;
-            properties.description = QStringLiteral("Deredozidivozidivevirev GS");
-            CreateTable(db, StudentTableSchema(), properties);
-            TKVTable table(db, StudentTableSchema());
-            table.Open();
-            TKVTransaction transaction(db);
-            fillTable(table, pupils);
-            transaction.Commit();
-            table.Close();
-        }
-        const QString existing = RealFileName(JoinPath(folder, kTableFile));
-        if (!existing.isEmpty()) {
-            ClearReadOnly(JoinPath(folder, existing));
-            QFile::remove(JoinPath(folder, existing));
-        }
-        return QFile::rename(building, JoinPath(folder, kTableFile));
+        TKVDatabase db;
+        db.Open(JoinPath(folder, kTableFile), {QString(), false, true, true});
+        TKVTableProperties properties;
+        properties.description = QStringLiteral("Deredozidivozidivevirev GS");
+        CreateTable(db, StudentTableSchema(), properties);
+        TKVTable table(db, StudentTableSchema());
+        table.Open();
+        TKVTransaction transaction(db);
+        fillTable(table, pupils);
+        transaction.Commit();
+        table.Close();
+        return true;
     } catch (const TKVDbError &) {
-        QFile::remove(building);
-        return false;
+        return false; // the folder being built goes as a whole
     }
 }
 
@@ -106,11 +96,35 @@ bool writeTable(const QString &folder)
 
 bool WriteSampleSchool(const QString &folder)
 {
-    if (!ForceFolder(folder) || !writeTable(folder))
-        return false;
-    const bool written = ExtractDataResource(QStringLiteral("MSchuleINI"), JoinPath(folder, QStringLiteral("schule.ini")))
-        && ExtractDataResource(QStringLiteral("MTextbausteineTBS"), JoinPath(folder, QStringLiteral("textbausteine.tbs")))
-        && ExtractDataResource(QStringLiteral("MFormularkopfSTV"), JoinPath(folder, QStringLiteral("Formularkopf.stv")));
-    ForceFolder(JoinPath(folder, QStringLiteral("Eigene Vorlagen")));
-    return written;
+    // Built whole in a hidden folder beside the school and moved in at the
+    // end, so that a failure (a full disk, say) leaves no half-made school.
+    const QFileInfo target(QDir::cleanPath(folder));
+    const QString building = JoinPath(target.path(), QLatin1Char('.') + target.fileName() + QStringLiteral(".neu"));
+    DeleteFolderSilent(building);
+    const bool built = ForceFolder(building) && writeTable(building)
+        && ExtractDataResource(QStringLiteral("MSchuleINI"), JoinPath(building, QStringLiteral("schule.ini")))
+        && ExtractDataResource(QStringLiteral("MTextbausteineTBS"), JoinPath(building, QStringLiteral("textbausteine.tbs")))
+        && ExtractDataResource(QStringLiteral("MFormularkopfSTV"), JoinPath(building, QStringLiteral("Formularkopf.stv")))
+        && ForceFolder(JoinPath(building, QStringLiteral("Eigene Vorlagen")));
+    bool moved = false;
+    if (built) {
+        if (!target.exists()) {
+            moved = QDir().rename(building, target.filePath());
+        } else if (target.isDir()) {
+            // An existing sample school keeps its other files; the table, the school's mark, comes last.
+            moved = true;
+            for (const QString &name : {QStringLiteral("schule.ini"), QStringLiteral("textbausteine.tbs"),
+                                        QStringLiteral("Formularkopf.stv"), kTableFile}) {
+                const QString existing = RealFileName(JoinPath(target.filePath(), name));
+                if (!existing.isEmpty()) {
+                    ClearReadOnly(JoinPath(target.filePath(), existing));
+                    QFile::remove(JoinPath(target.filePath(), existing));
+                }
+                moved = moved && QFile::rename(JoinPath(building, name), JoinPath(target.filePath(), name));
+            }
+            ForceFolder(JoinPath(target.filePath(), QStringLiteral("Eigene Vorlagen")));
+        }
+    }
+    DeleteFolderSilent(building);
+    return moved;
 }

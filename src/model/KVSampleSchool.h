@@ -6,5 +6,6 @@
 #include <QString>
 
 // Writes the sample school into the folder, replacing its files of the same
-// names; false on any error (the previous table then stays as it was).
+// names; false on any error. A school that could not be written whole leaves
+// nothing behind, and an earlier one stays as it was.
 bool WriteSampleSchool(const QString &folder);

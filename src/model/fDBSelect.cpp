@@ -123,6 +123,7 @@ void SelectSchool(TdmData &data)
     data.CloseSchool();
     data.ForgetPasswords();
     TKVProg &prog = KVProg();
+    prog.ReadOnly = false; // the chosen school decides for itself, not the one before
     prog.DatabaseName = dialog.SelectedSchool();
     if (TdmData::TableFileOf(data.DatabaseFolder()).isEmpty()) {
         QString created;

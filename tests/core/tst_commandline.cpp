@@ -7,6 +7,7 @@
 #include "core/Progini.h"
 
 #include <QStandardPaths>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private slots:
     void exitCodes_data();
     void exitCodes();
     void foldersCommandUsesTheGivenDataFolder();
+    void aDataFolderThatCannotBeMadeFails();
 
 private:
     int run(const QStringList &arguments, QString &out, QString &err);
@@ -104,6 +106,20 @@ void TestCommandLine::foldersCommandUsesTheGivenDataFolder()
     QVERIFY(out.contains(QStringLiteral("Datenordner: ") + IncludeBackslash(data.path())));
     QVERIFY(out.contains(QStringLiteral("Formularordner: ") + IncludeBackslash(data.path()) + QStringLiteral("Formulare/")));
     QVERIFY(out.contains(QStringLiteral("Variante: Installation")));
+}
+
+// The run never works on another folder than the one it was given.
+void TestCommandLine::aDataFolderThatCannotBeMadeFails()
+{
+    QTemporaryDir dir;
+    const QString file = JoinPath(dir.path(), QStringLiteral("Datei"));
+    QFile(file).open(QIODevice::WriteOnly);
+    for (const QString &folder : {file, JoinPath(file, QStringLiteral("Unterordner"))}) {
+        QString out, err;
+        QCOMPARE(run({QStringLiteral("--data-folder"), folder, QStringLiteral("folders")}, out, err), 1);
+        QVERIFY2(err.startsWith(QStringLiteral("Der Datenordner kann nicht angelegt werden: ")), qPrintable(err));
+        QVERIFY(out.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 class TestMainWindowSchool : public QObject
 {
@@ -192,10 +193,23 @@ void TestMainWindowSchool::readOnlySchoolDisablesChangingCommands()
     QVERIFY(m_window->findChild<TKVStatusSymbols *>()->showsReadOnly());
     QCOMPARE(m_prompts->get()->shown().last().instruction, QStringLiteral("Datenbank schreibgeschützt!"));
     QCOMPARE(m_prompts->get()->shown().last().icon, TKVPromptIcon::Shield);
+    // Opened at start, the school is shown in full: header, list, view and extras.
+    QVERIFY(m_window->findChild<QWidget *>(QStringLiteral("pnHeader"))->isVisible());
+    QVERIFY(m_window->findChild<QTableView *>(QStringLiteral("tbDaten"))->isVisible());
+    QVERIFY(action("acEmpfehlung")->isVisible());
+    for (QAction *menu : m_window->menuBar()->actions()) {
+        QVERIFY2(menu->isVisible(), qPrintable(menu->text()));
+        QVERIFY2(menu->isEnabled(), qPrintable(menu->text()));
+    }
 
-    m_prog->ReadOnly = false;
-    QVERIFY(m_data->OpenSchool());
-    m_window->RefreshData();
+    // Choosing a school again: the read-only state of the one before does not stick.
+    WhenShown([](QDialog *selection) {
+        auto *list = selection->findChild<QTreeWidget *>(QStringLiteral("tvSchulen"));
+        list->setCurrentItem(list->findItems(QStringLiteral("Musterschule"), Qt::MatchExactly).value(0));
+        selection->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+    });
+    action("acSchuleAuswaehlen")->trigger();
+    QVERIFY(!m_prog->ReadOnly);
     QVERIFY(action("acMarkierung")->isEnabled());
     QVERIFY(!statusText().contains(QStringLiteral("Schreibschutz")));
 }

@@ -9,7 +9,9 @@
 #include "document/KVPageLayout.h"
 #include "document/KVRtfFormat.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextTable>
@@ -22,6 +24,7 @@ private slots:
     void hostileInputIsBounded_data();
     void hostileInputIsBounded();
     void damagedFilesAreReadWithoutHarm();
+    void bytesThatAreNoTextAreRefused();
 };
 
 namespace {
@@ -124,6 +127,28 @@ void TestMalformedInput::damagedFilesAreReadWithoutHarm()
             readAndLayOut(damaged);
         }
     }
+}
+
+// A file of random bytes is no document: it is refused, not shown as pages of junk.
+void TestMalformedInput::bytesThatAreNoTextAreRefused()
+{
+    QRandomGenerator random(7);
+    QByteArray junk(4096, '\0');
+    for (char &byte : junk)
+        byte = char(random.bounded(256));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kaputt.stv"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(junk) == junk.size());
+    out.close();
+    KVDocument document;
+    QVERIFY(!KVDocumentIO::loadFile(file, document));
+    QVERIFY(document.body()->isEmpty());
+
+    // Plain text with umlauts and tabs, in UTF-8 or Windows-1252, is a text.
+    for (const QByteArray &text : {QByteArray("Gr\xC3\xBC\xC3\x9F" "e\tan alle\r\n"), QByteArray("Gr\xFC\xDF" "e\tan alle\r\n")})
+        QVERIFY(KVDocumentIO::read(text, document));
+    QCOMPARE(document.body()->toPlainText(), QStringLiteral("Grüße\tan alle\n"));
 }
 
 QTEST_MAIN(TestMalformedInput)

@@ -1,5 +1,6 @@
 // Joining PDF files: pages in order, fonts of every file, the first file's
 // information, references renumbered but never inside strings or stream data.
+// Splitting one: each file its pages with the fonts they use.
 
 #include "../support/KVPdfText.h"
 #include "../support/KVTestFiles.h"
@@ -21,6 +22,7 @@ private slots:
     void joinsPagesInOrderWithTheirFonts();
     void stringsAndStreamsStayAsTheyAre();
     void damagedPartWritesNothing();
+    void splitsIntoFilesOfTheirPages();
 };
 
 namespace {
@@ -74,6 +76,14 @@ QByteArray handmadePage(const QByteArray &text)
                         "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"});
 }
 
+QStringList embeddedFonts(const QString &file)
+{
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {file});
+    fonts.waitForFinished();
+    return QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+}
+
 // What poppler says while reading the file: a damaged cross-reference table shows here.
 QString popplerComplaints(const QString &file)
 {
@@ -106,13 +116,10 @@ void TestPdfJoin::joinsPagesInOrderWithTheirFonts()
     QCOMPARE(read.pageCount(), 4);
     QCOMPARE(read.metaData(QPdfDocument::MetaDataField::Producer).toString(), QStringLiteral("KVS erste"));
 
-    QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {joined});
-    QVERIFY(fonts.waitForFinished());
-    const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = embeddedFonts(joined);
     QVERIFY(lines.filter(QStringLiteral("Bold")).size() == 1);
-    QVERIFY(lines.size() > 4);
-    for (const QString &line : lines.mid(2))
+    QVERIFY(lines.size() > 2);
+    for (const QString &line : lines)
         QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(line)); // embedded
 }
 
@@ -153,6 +160,38 @@ void TestPdfJoin::damagedPartWritesNothing()
         QCOMPARE(error, QStringLiteral("Die PDF-Datei kann nicht geschrieben werden."));
         QCOMPARE(readFile(joined), QByteArray("die alte Datei"));
     }
+}
+
+void TestPdfJoin::splitsIntoFilesOfTheirPages()
+{
+    QTemporaryDir dir;
+    const QString whole = writePart(dir, QStringLiteral("alle.pdf"),
+                                    {QStringLiteral("Schüler eins"), QStringLiteral("Schüler zwei fett"), QStringLiteral("Schüler drei")},
+                                    QStringLiteral("KVS"));
+    QVERIFY(!whole.isEmpty());
+    const QStringList parts{dir.filePath(QStringLiteral("a.pdf")), dir.filePath(QStringLiteral("b.pdf"))};
+    QString error;
+    QVERIFY2(KVPdfJoin::split(whole, {1, 2}, parts, error), qPrintable(error));
+
+    QCOMPARE(popplerComplaints(parts[0]), QString());
+    QCOMPARE(popplerComplaints(parts[1]), QString());
+    QCOMPARE(PdfPageTexts(parts[0]), QStringList{QStringLiteral("Schüler eins")});
+    QCOMPARE(PdfPageTexts(parts[1]), (QStringList{QStringLiteral("Schüler zwei fett"), QStringLiteral("Schüler drei")}));
+    QPdfDocument read;
+    QCOMPARE(read.load(parts[0]), QPdfDocument::Error::None);
+    QCOMPARE(read.metaData(QPdfDocument::MetaDataField::Producer).toString(), QStringLiteral("KVS"));
+    // The bold font goes only with the page that uses it; every font is embedded.
+    const QStringList first = embeddedFonts(parts[0]);
+    const QStringList second = embeddedFonts(parts[1]);
+    QVERIFY(!first.isEmpty() && first.filter(QStringLiteral("Bold")).isEmpty());
+    QCOMPARE(second.filter(QStringLiteral("Bold")).size(), 1);
+    for (const QString &line : first + second)
+        QVERIFY2(line.contains(QStringLiteral(" yes ")), qPrintable(line));
+    QVERIFY(readFile(parts[0]).size() < readFile(whole).size());
+
+    // Counts that do not add up to the pages.
+    QVERIFY(!KVPdfJoin::split(whole, {1, 1}, parts, error));
+    QCOMPARE(error, KVPdfExport::writeError());
 }
 
 QTEST_MAIN(TestPdfJoin)

@@ -18,7 +18,9 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <functional>
@@ -64,6 +66,17 @@ void runWindow(const std::function<void(QDialog *)> &user)
     TfrmEmpfehlung::Execute();
 }
 
+// The words the live spell checking marks.
+QStringList markedWords(QDialog *window)
+{
+    QStringList words;
+    for (QTextBlock block = editor(window)->textEdit()->document()->begin(); block.isValid(); block = block.next())
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            if (range.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                words.append(block.text().mid(range.start, range.length));
+    return words;
+}
+
 // The questions the scripted prompts were asked, in order.
 QStringList questions(const TKVScriptedPrompts &prompts)
 {
@@ -97,6 +110,7 @@ private slots:
     void gradesWindowNeverGetsAnotherPupilsText();
     void damagedTextIsKeptUntilSaved();
     void readOnlyShowsButKeepsF8();
+    void pupilNamesAreSpeltRight();
 
 private:
     void goToPupil(const QString &name, const QString &firstName);
@@ -398,6 +412,17 @@ void TestEmpfehlung::readOnlyShowsButKeepsF8()
     });
     QVERIFY(gradesShown);
     QCOMPARE(prompts->unexpected(), 0);
+}
+
+void TestEmpfehlung::pupilNamesAreSpeltRight()
+{
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        editor(window)->clear();
+        editor(window)->insertText(QStringLiteral("Greta und Wiebke Fröhlich lernen gemeinsam in der Schuhle."));
+        QCOMPARE(markedWords(window), QStringList{QStringLiteral("Schuhle")});
+        prompts->answer(QStringLiteral("No"));
+    });
 }
 
 QTEST_MAIN(TestEmpfehlung)

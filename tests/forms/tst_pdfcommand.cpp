@@ -1,6 +1,8 @@
 // The command "pdf" on the sample school: one page per selected pupil in
 // class and name order, the pupils' texts in the pages, the school's own
-// header, an encrypted school, and the refusals.
+// header, an encrypted school, and the refusals. With --per-pupil: one PDF
+// file per pupil in a ZIP file, the names of its entries, and that a failed
+// or stopped run leaves no file behind.
 
 #include "core/KVCommandLine.h"
 #include "core/KVPaths.h"
@@ -11,9 +13,11 @@
 #include "core/KVProgress.h"
 #include "forms/KVFormCommands.h"
 #include "forms/KVFormPdf.h"
+#include "forms/KVPupilPdfZip.h"
 #include "model/Data.h"
 #include "KVPdfText.h"
 #include "KVScriptedPrompts.h"
+#include "KVTestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +26,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+
+#include <zip.h>
+
+#include <functional>
 
 namespace {
 
@@ -50,6 +58,60 @@ void writeTemplate(const QString &fileName)
     QVERIFY(KVDocumentIO::saveFile(form, fileName, KVDocumentFormat::Native));
 }
 
+struct ZipEntry
+{
+    QString name;       // as libzip guesses its encoding
+    QString strictName; // as the ZIP format reads it: UTF-8 only with the entry's UTF-8 flag
+    QByteArray data;
+};
+
+QList<ZipEntry> zipEntries(const QString &fileName)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip)
+        return {};
+    QList<ZipEntry> entries;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t stat;
+        zip_file_t *file = zip_fopen_index(zip, zip_uint64_t(i), 0);
+        if (zip_stat_index(zip, zip_uint64_t(i), 0, &stat) != 0 || !file)
+            break;
+        ZipEntry entry{QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), 0)),
+                       QString::fromUtf8(zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_STRICT)), QByteArray()};
+        entry.data.resize(qsizetype(stat.size));
+        const bool read = zip_fread(file, entry.data.data(), stat.size) == zip_int64_t(stat.size);
+        zip_fclose(file);
+        if (!read)
+            break;
+        entries.append(entry);
+    }
+    zip_discard(zip);
+    return entries;
+}
+
+// Everything in a folder, hidden files included.
+QStringList folderContent(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Stops a run when the condition holds for a step's position.
+class StopWhen : public TKVProgress
+{
+public:
+    explicit StopWhen(std::function<bool(int)> condition)
+        : m_condition(std::move(condition))
+    {
+    }
+    void start(const QString &, int) override {}
+    bool step(int position, const QString &) override { return !m_condition(position); }
+    void finish() override {}
+
+private:
+    std::function<bool(int)> m_condition;
+};
+
 } // namespace
 
 class TestPdfCommand : public QObject
@@ -66,17 +128,26 @@ private slots:
     void refusals_data();
     void refusals();
     void stoppedRunLeavesNoFile();
+    void perPupilZipHoldsOnePdfPerPupil();
+    void stoppedZipRunLeavesTheOldFile_data();
+    void stoppedZipRunLeavesTheOldFile();
+    void pupilPdfFileName_data();
+    void pupilPdfFileName();
+    void duplicateFileNamesAreNumbered_data();
+    void duplicateFileNamesAreNumbered();
 
 private:
     std::unique_ptr<TKVProg> makeProg() const;
-    int run(const QStringList &arguments, QString &err);
+    int run(const QStringList &arguments, QString &err, QString *out = nullptr);
+    // A copy of the sample school under another name.
+    bool copySchool(const QString &name);
     struct Pupil
     {
         QString line;          // "Name, Vorname (Klasse)"
         QString justification; // its first words
     };
     // The pupils a filter leaves, by class and name.
-    QList<Pupil> pupils(const QString &filter);
+    QList<Pupil> pupils(const QString &filter, const QString &school = kSchool);
     QString path(const QString &name) const { return JoinPath(m_dir.path(), name); }
 
     QTemporaryDir m_dir;
@@ -105,21 +176,34 @@ void TestPdfCommand::initTestCase()
     broken.write("<?xml version=\"1.0\"?><kvdocument version=\"1\"><section><body><p><t>Abgebrochen");
 }
 
-int TestPdfCommand::run(const QStringList &arguments, QString &err)
+int TestPdfCommand::run(const QStringList &arguments, QString &err, QString *out)
 {
     TKVPromptScope prompts; // the sample school's notice
     const auto prog = makeProg();
-    QString out;
-    QTextStream outStream(&out);
+    QString output;
+    QTextStream outStream(out ? out : &output);
     QTextStream errStream(&err);
     return RunCommandLine(ParseStartOptions(QStringList{QStringLiteral("pdf")} + arguments), *prog, outStream, errStream);
 }
 
-QList<TestPdfCommand::Pupil> TestPdfCommand::pupils(const QString &filter)
+bool TestPdfCommand::copySchool(const QString &name)
+{
+    const QString source = path(QStringLiteral("Daten/Musterschule"));
+    const QString folder = path(QStringLiteral("Daten/") + name);
+    if (!ForceFolder(folder))
+        return false;
+    for (const QString &file : QDir(source).entryList(QDir::Files)) {
+        if (!QFile::copy(JoinPath(source, file), JoinPath(folder, file)))
+            return false;
+    }
+    return true;
+}
+
+QList<TestPdfCommand::Pupil> TestPdfCommand::pupils(const QString &filter, const QString &school)
 {
     TKVPromptScope prompts;
     const auto prog = makeProg();
-    prog->DatabaseName = kSchool;
+    prog->DatabaseName = school;
     TdmData data(*prog);
     if (!data.OpenSchool())
         return {};
@@ -210,10 +294,7 @@ void TestPdfCommand::ownHeaderReplacesTheFirstPageHeader()
 void TestPdfCommand::encryptedSchoolTakesThePasswordFromTheEnvironment()
 {
     // A copy of the sample school under another name, keyed with a password.
-    const QString folder = path(QStringLiteral("Daten/Geheim"));
-    QVERIFY(ForceFolder(folder));
-    for (const QString &file : QDir(path(QStringLiteral("Daten/Musterschule"))).entryList(QDir::Files))
-        QVERIFY(QFile::copy(JoinPath(path(QStringLiteral("Daten/Musterschule")), file), JoinPath(folder, file)));
+    QVERIFY(copySchool(QStringLiteral("Geheim")));
     {
         TKVPromptScope prompts;
         const auto prog = makeProg();
@@ -254,6 +335,18 @@ void TestPdfCommand::refusals_data()
                                     << "Schuldatenbank Gibtsnicht nicht gefunden.";
     QTest::newRow("no pupils") << QStringList{"--school", kSchool, "--template", "Testformular", "-o", out, "--class", "9z"} << 1
                                << "Keine Schüler ausgewählt.";
+    QTest::newRow("PDF file in a missing folder")
+        << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "fehlt/nichts.pdf", "--class", "4a"} << 1
+        << "Die PDF-Datei konnte nicht geschrieben werden: ";
+    QTest::newRow("ZIP file in a missing folder")
+        << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "fehlt/nichts.zip", "--class", "4a", "--per-pupil"}
+        << 1 << "Die ZIP-Datei kann nicht geschrieben werden. (";
+    QTest::newRow("ZIP file that is a folder")
+        << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "Daten", "--class", "4a", "--per-pupil"} << 1
+        << "Die ZIP-Datei kann nicht geschrieben werden. (";
+    QTest::newRow("ZIP file without pupils")
+        << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "nichts.zip", "--class", "9z", "--per-pupil"} << 1
+        << "Keine Schüler ausgewählt.";
 }
 
 void TestPdfCommand::refusals()
@@ -262,10 +355,11 @@ void TestPdfCommand::refusals()
     QFETCH(int, code);
     QFETCH(QString, message);
     QDir::setCurrent(m_dir.path());
+    const QStringList before = folderContent(m_dir.path());
     QString err;
     QCOMPARE(run(arguments, err), code);
     QVERIFY2(err.contains(message), qPrintable(err));
-    QVERIFY(!QFile::exists(path(QStringLiteral("nichts.pdf"))));
+    QCOMPARE(folderContent(m_dir.path()), before); // nothing half-written, no temporary file
 }
 
 void TestPdfCommand::stoppedRunLeavesNoFile()
@@ -293,6 +387,140 @@ void TestPdfCommand::stoppedRunLeavesNoFile()
     QVERIFY(pdf.ErrorString().isEmpty());
     QVERIFY(!QFile::exists(file));
     QCOMPARE(data.tbDaten().CurrentRow(), 0); // back on the first pupil
+}
+
+void TestPdfCommand::perPupilZipHoldsOnePdfPerPupil()
+{
+    // Class 4a of the sample school, with a second "Schröder, Greta" and a
+    // pupil whose name no file system takes as it is.
+    const QString school = QStringLiteral("Zipschule");
+    QVERIFY(copySchool(school));
+    {
+        TKVPromptScope prompts;
+        const auto prog = makeProg();
+        prog->DatabaseName = school;
+        TdmData data(*prog);
+        QVERIFY(data.OpenSchool());
+        TKVTable &table = data.tbDaten();
+        for (const QStringList &pupil : {QStringList{"Schröder", "Greta"}, QStringList{"Kaya/Öz", "Ela?"}}) {
+            table.Insert();
+            table.SetFieldValue(QStringLiteral("Schuljahr"), QStringLiteral("2003/2004"));
+            table.SetFieldValue(QStringLiteral("Klasse"), QStringLiteral("4a"));
+            table.SetFieldValue(QStringLiteral("Name"), pupil[0]);
+            table.SetFieldValue(QStringLiteral("Vorname"), pupil[1]);
+            QVERIFY(table.Post());
+        }
+    }
+    // An earlier file of that name is replaced.
+    const QString zipFile = path(QStringLiteral("klasse 4a.zip"));
+    QVERIFY(writeFile(zipFile, "kein ZIP"));
+
+    QString err;
+    QString out;
+    const int code = run({"--school", school, "--template", "Testformular", "--year", "2003/2004", "--class", "4a", "--per-pupil", "-o", zipFile},
+                         err, &out);
+    QVERIFY2(code == 0, qPrintable(err));
+    QVERIFY2(out.startsWith(QStringLiteral("22 Schüler, 22 PDF-Dateien: ")), qPrintable(out));
+
+    const QList<Pupil> expected = pupils(QStringLiteral("Klasse='4a'"), school);
+    const QList<ZipEntry> entries = zipEntries(zipFile);
+    QCOMPARE(entries.size(), expected.size());
+    QStringList names;
+    for (int i = 0; i < entries.size(); ++i) {
+        names << entries[i].name;
+        QCOMPARE(entries[i].strictName, entries[i].name); // UTF-8 flag set where needed
+        // Every entry is a PDF of its own pupil, in class and name order.
+        const QString pdf = path(QStringLiteral("eintrag.pdf"));
+        QVERIFY(writeFile(pdf, entries[i].data));
+        const QStringList pages = PdfPageTexts(pdf);
+        QCOMPARE(pages.size(), 1);
+        QVERIFY2(pages[0].contains(QStringLiteral("Schüler: ") + expected[i].line), qPrintable(pages[0]));
+    }
+    for (const QString &name : QStringList{"4a_Schröder_Greta.pdf", "4a_Schröder_Greta_2.pdf", "4a_Yılmaz_Elif.pdf", "4a_Janßen_Sören.pdf",
+                                "4a_Kaya_Öz_Ela_.pdf"})
+        QVERIFY2(names.contains(name), qPrintable(names.join(QLatin1Char('\n'))));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+    QCOMPARE(folderContent(m_dir.path()).filter(QStringLiteral("klasse 4a.zip")).size(), 1); // no temporary file beside it
+}
+
+void TestPdfCommand::stoppedZipRunLeavesTheOldFile_data()
+{
+    QTest::addColumn<bool>("whileZipping");
+    QTest::newRow("while the PDF files are made") << false;
+    QTest::newRow("while the ZIP file is written") << true;
+}
+
+void TestPdfCommand::stoppedZipRunLeavesTheOldFile()
+{
+    QFETCH(bool, whileZipping);
+    const QString folder = path(QStringLiteral("gestoppt"));
+    QVERIFY(ForceFolder(folder));
+    const QString zipFile = JoinPath(folder, QStringLiteral("klasse.zip"));
+    QVERIFY(writeFile(zipFile, "alte Datei"));
+    // While the ZIP file is written, libzip's temporary file stands beside it.
+    StopWhen stop([&](int position) {
+        return whileZipping ? folderContent(folder).size() > 1 : position >= 3;
+    });
+
+    TKVPromptScope prompts;
+    const auto prog = makeProg();
+    prog->DatabaseName = kSchool;
+    TdmData data(*prog);
+    QVERIFY(data.OpenSchool());
+    data.SetStudentFilter(QStringLiteral("Klasse='4a'"));
+    KVDocument form;
+    QVERIFY(KVDocumentIO::loadFile(JoinPath(prog->FormsFolder(), QStringLiteral("Testformular.stv")), form));
+    TKVPupilPdfZip zip(form);
+    QVERIFY(!zip.Write(data.tbDaten(), data.CurrentRecordReader(), zipFile, prog->ProductName, stop));
+    QVERIFY(zip.ErrorString().isEmpty());
+    QCOMPARE(folderContent(folder), QStringList{QStringLiteral("klasse.zip")});
+    QCOMPARE(readFile(zipFile), QByteArray("alte Datei"));
+    QCOMPARE(data.tbDaten().CurrentRow(), 0); // back on the first pupil
+}
+
+void TestPdfCommand::pupilPdfFileName_data()
+{
+    QTest::addColumn<QStringList>("parts"); // Klasse, Name, Vorname
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("umlauts stay") << QStringList{"4a", "Schröder", "Jördis"} << "4a_Schröder_Jördis.pdf";
+    QTest::newRow("Windows' forbidden characters")
+        << QStringList{"4/a", "a\\b:c*d", "e?\"f<g>h|i"} << "4_a_a_b_c_d_e__f_g_h_i.pdf";
+    QTest::newRow("control characters") << QStringList{"4a", QString("Me\x01yer"), QString("Le\x7Fna")} << "4a_Me_yer_Le_na.pdf";
+    QTest::newRow("blanks, tabs and line breaks") << QStringList{" 4a ", "von  der\tHeide", "Anna\nLena "}
+                                                  << "4a_von der Heide_Anna Lena.pdf";
+    QTest::newRow("dots and blanks at the end") << QStringList{"4a", "Meyer", "M. . "} << "4a_Meyer_M.pdf";
+    QTest::newRow("empty parts are left out") << QStringList{"", "Meyer", "Lena"} << "Meyer_Lena.pdf";
+    QTest::newRow("nothing left") << QStringList{"", " ", ".."} << "Schüler.pdf";
+    QTest::newRow("device name") << QStringList{"", "Con", ""} << "Con_.pdf";
+    QTest::newRow("device name with number") << QStringList{"", "", "lpt1"} << "lpt1_.pdf";
+    QTest::newRow("no device name") << QStringList{"", "Conrad", ""} << "Conrad.pdf";
+}
+
+void TestPdfCommand::pupilPdfFileName()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QString, fileName);
+    QCOMPARE(PupilPdfFileName(parts[0], parts[1], parts[2]), fileName);
+}
+
+void TestPdfCommand::duplicateFileNamesAreNumbered_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("numbered");
+    QTest::newRow("unique names stay") << QStringList{"a.pdf", "b.pdf"} << QStringList{"a.pdf", "b.pdf"};
+    QTest::newRow("repeats, letter case aside") << QStringList{"a.pdf", "b.pdf", "a.pdf", "A.PDF"}
+                                                << QStringList{"a.pdf", "b.pdf", "a_2.pdf", "A_3.PDF"};
+    QTest::newRow("a number already taken") << QStringList{"a.pdf", "a_2.pdf", "a.pdf"}
+                                            << QStringList{"a.pdf", "a_2.pdf", "a_3.pdf"};
+    QTest::newRow("a numbered name that comes later") << QStringList{"a.pdf", "a.pdf", "a_2.pdf"}
+                                                      << QStringList{"a.pdf", "a_2.pdf", "a_2_2.pdf"};
+}
+
+void TestPdfCommand::duplicateFileNamesAreNumbered()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, numbered);
+    QCOMPARE(NumberDuplicateFileNames(names), numbered);
 }
 
 QTEST_MAIN(TestPdfCommand)

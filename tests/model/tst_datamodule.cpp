@@ -36,6 +36,8 @@ private slots:
     void encryptedSchoolNeedsItsPassword();
     void olderFormatIsRefusedUntilRepaired();
     void aSchoolNameIsNoPath();
+    void aSampleSchoolIsWrittenWholeOrNotAtAll();
+    void anInterruptedPasswordChangeLeavesNoClearCopy();
 
 private:
     void openSample();
@@ -266,6 +268,44 @@ void TestDataModule::aSchoolNameIsNoPath()
     for (const char *name : {"..", ".", "C:Schule", "a\\b", ""})
         QVERIFY2(!TdmData::IsSchoolName(QString::fromLatin1(name)), name);
     QVERIFY(TdmData::IsSchoolName(QStringLiteral("Grundschule Süd")));
+}
+
+// Something in the way after the table is written: no table may stay behind
+// without the rest of the school, nor the folder it was built in.
+void TestDataModule::aSampleSchoolIsWrittenWholeOrNotAtAll()
+{
+    const QString school = JoinPath(m_prog->DataFolder(), QStringLiteral("Musterschule"));
+    QVERIFY(QDir().mkpath(JoinPath(school, QStringLiteral("schule.ini"))));
+    QVERIFY(!m_data->CreateSampleSchool());
+    QVERIFY(TdmData::TableFileOf(school).isEmpty());
+    QCOMPARE(QDir(m_prog->DataFolder()).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("Musterschule")});
+
+    QVERIFY(QDir(JoinPath(school, QStringLiteral("schule.ini"))).removeRecursively());
+    QVERIFY(m_data->CreateSampleSchool());
+    m_prog->DatabaseName = QStringLiteral("Musterschule");
+    TKVPromptScope prompts;
+    QVERIFY(m_data->OpenSchool());
+    QCOMPARE(m_data->tbDaten().RecordCount(), 60);
+}
+
+// A password change that was killed before its rename leaves the clear copy
+// of every pupil beside the school: the next start and the next opening remove it.
+void TestDataModule::anInterruptedPasswordChangeLeavesNoClearCopy()
+{
+    QVERIFY(m_data->CreateSampleSchool());
+    const QString table = TdmData::TableFileOf(JoinPath(m_prog->DataFolder(), QStringLiteral("Musterschule")));
+    const QString leftOver = table + QStringLiteral(".neu");
+    QVERIFY(QFile::copy(table, leftOver));
+    TdmData::RemoveStaleSideFiles(m_prog->DataFolder());
+    QVERIFY(!QFile::exists(leftOver));
+
+    QVERIFY(QFile::copy(table, leftOver));
+    TKVPromptScope prompts;
+    m_prog->DatabaseName = QStringLiteral("Musterschule");
+    QVERIFY(m_data->OpenSchool());
+    QVERIFY(!QFile::exists(leftOver));
+    QVERIFY(QFile::exists(table));
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

@@ -57,6 +57,12 @@ void removeFile(const QString &fileName)
     QFile::remove(fileName + QStringLiteral("-journal"));
 }
 
+// The copy that a password change writes beside the file.
+QString sideFileOf(const QString &fileName)
+{
+    return fileName + QStringLiteral(".neu");
+}
+
 } // namespace
 
 void CreateTable(const TKVDatabase &db, const TKVTableSchema &schema, const TKVTableProperties &properties)
@@ -136,7 +142,7 @@ void ChangeFilePassword(const QString &fileName, const QString &oldPassword, con
 {
     if (!QFile::exists(fileName))
         throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(fileName));
-    const QString newFile = fileName + QStringLiteral(".neu");
+    const QString newFile = sideFileOf(fileName);
     removeFile(newFile);
     try {
         {
@@ -170,4 +176,9 @@ void ChangeFilePassword(const QString &fileName, const QString &oldPassword, con
         removeFile(newFile);
         throw;
     }
+}
+
+void RemoveSideFiles(const QString &fileName)
+{
+    removeFile(sideFileOf(fileName));
 }

@@ -32,5 +32,11 @@ void Compact(const TKVDatabase &db);
 
 // Sets, changes (both passwords given) or removes (empty new password) the
 // password of a closed file. The file is written anew beside the old one and
-// then put in its place; on any failure the old file stays as it was.
+// then put in its place; on any failure the old file stays as it was, and the
+// file written beside it is removed.
 void ChangeFilePassword(const QString &fileName, const QString &oldPassword, const QString &newPassword);
+
+// Removes what an operation on the file left beside it when the program was
+// stopped in the middle (a copy written without a password, say). Never the
+// engine's own journal of the file, which it needs to recover.
+void RemoveSideFiles(const QString &fileName);
