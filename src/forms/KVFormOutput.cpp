@@ -10,6 +10,7 @@
 #include "forms/Formulardaten.h"
 #include "forms/KVFormPdf.h"
 #include "forms/KVFormReport.h"
+#include "forms/KVPupilPdfZip.h"
 #include "model/kvSchueler.h"
 
 #include <QPageLayout>
@@ -158,4 +159,14 @@ bool TKVFormOutput::WriteAllPdf(const QString &fileName, TKVProgress &progress)
     const bool written = pdf.Write(m_pupils, m_report.Record(), fileName, m_producer, progress);
     m_pages = pdf.PageCount();
     return written || fail(pdf.ErrorString());
+}
+
+bool TKVFormOutput::WritePupilZip(const QString &fileName, TKVProgress &progress)
+{
+    if (!m_report.Template())
+        return fail(TKVPupilPdfZip::writeError());
+    TKVPupilPdfZip zip(*m_report.Template());
+    const bool written = zip.Write(m_pupils, m_report.Record(), fileName, m_producer, progress);
+    m_pages = 0;
+    return written || fail(zip.ErrorString());
 }

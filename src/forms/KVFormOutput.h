@@ -30,6 +30,8 @@ public:
     // PDF files appear only when fully written (ErrorString says why not).
     bool WriteCurrentPdf(const QString &fileName);
     bool WriteAllPdf(const QString &fileName, TKVProgress &progress);
+    // One PDF file per pupil in one ZIP file; the list has none.
+    bool WritePupilZip(const QString &fileName, TKVProgress &progress);
 
     int PageCount() const { return m_pages; }
     QString ErrorString() const { return m_error; }

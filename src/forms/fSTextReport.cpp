@@ -219,7 +219,7 @@ void TfrmSTextReport::print()
     m_view->setEnabled(false);
     m_busy = true;
     {
-        TfrmSTextReportPrint dialog(*m_report, m_data.tbDaten(), m_prog.ProductName, this);
+        TfrmSTextReportPrint dialog(*m_report, m_data, m_prog.ProductName, this);
         dialog.exec();
     }
     m_busy = false;

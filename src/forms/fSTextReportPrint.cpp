@@ -3,12 +3,16 @@
 #include "core/KVPrompt.h"
 #include "core/KVProgress.h"
 #include "core/KVWaitCursor.h"
+#include "core/db/KVDbError.h"
 #include "core/db/KVTable.h"
 #include "core/widgets/KVProgramIcon.h"
 #include "document/KVPdfExport.h"
 #include "forms/KVFileViewer.h"
 #include "forms/KVFormOutput.h"
 #include "forms/KVFormReport.h"
+#include "forms/KVPupilPdfZip.h"
+#include "forms/KVSelectionCheck.h"
+#include "model/Data.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -77,13 +81,14 @@ TKVPrinterSetup InstallPrinterSetup(TKVPrinterSetup setup)
     return std::exchange(installedSetup(), std::move(setup));
 }
 
-TfrmSTextReportPrint::TfrmSTextReportPrint(TKVFormReport &report, TKVTable &pupils, const QString &producer,
+TfrmSTextReportPrint::TfrmSTextReportPrint(TKVFormReport &report, TdmData &data, const QString &producer,
                                            QWidget *parent)
     : QDialog(parent)
     , m_report(report)
-    , m_pupils(pupils)
+    , m_data(data)
     , m_producer(producer)
 {
+    const TKVTable &pupils = data.tbDaten();
     setObjectName(QStringLiteral("frmSTextReportPrint"));
     setWindowTitle(QStringLiteral("Drucken"));
     setWindowIcon(ProgramIcon());
@@ -95,8 +100,6 @@ TfrmSTextReportPrint::TfrmSTextReportPrint(TKVFormReport &report, TKVTable &pupi
                                   + QStringLiteral(" Schüler"),
                               this);
     rbAlle->setObjectName(QStringLiteral("rbAlle"));
-    // The list holds every pupil already: it goes out once.
-    rbAlle->setEnabled(!report.IsList());
     cbEinAuftrag = new QCheckBox(QStringLiteral(" Seriendruck zu einem Druckauftrag zusammenfassen"), this);
     cbEinAuftrag->setObjectName(QStringLiteral("cbEinAuftrag"));
     cbEinAuftrag->setToolTip(QStringLiteral("Alle Einzelformulare werden zusammengefasst und als ein Druckauftrag an den "
@@ -119,6 +122,8 @@ TfrmSTextReportPrint::TfrmSTextReportPrint(TKVFormReport &report, TKVTable &pupi
     btDrucken->setDefault(true);
     btAbbrechen = button("btAbbrechen", QStringLiteral(" Abbrechen"));
     btPDF = button("btPDF", QStringLiteral("PDF"));
+    btZIP = button("btZIP", QStringLiteral("PDF je Schüler (ZIP)..."));
+    btZIP->setToolTip(QStringLiteral("Für jeden ausgewählten Schüler eine eigene PDF-Datei, alle in einer ZIP-Datei"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(rbAktuell);
@@ -129,6 +134,7 @@ TfrmSTextReportPrint::TfrmSTextReportPrint(TKVFormReport &report, TKVTable &pupi
     layout->addStretch();
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btPDF);
+    buttons->addWidget(btZIP);
     buttons->addStretch();
     buttons->addWidget(btDrucken);
     buttons->addWidget(btAbbrechen);
@@ -139,28 +145,63 @@ TfrmSTextReportPrint::TfrmSTextReportPrint(TKVFormReport &report, TKVTable &pupi
     connect(btDrucken, &QPushButton::clicked, this, &TfrmSTextReportPrint::print);
     connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
     connect(btPDF, &QPushButton::clicked, this, &TfrmSTextReportPrint::writePdf);
+    connect(btZIP, &QPushButton::clicked, this, &TfrmSTextReportPrint::writeZip);
+    setRunning(false);
 }
 
 void TfrmSTextReportPrint::setRunning(bool running)
 {
-    for (QWidget *control : {static_cast<QWidget *>(btDrucken), static_cast<QWidget *>(btPDF),
-                             static_cast<QWidget *>(btAbbrechen), static_cast<QWidget *>(rbAktuell),
-                             static_cast<QWidget *>(rbAlle), static_cast<QWidget *>(cbEinAuftrag)})
-        control->setEnabled(!running && (control != rbAlle || !m_report.IsList()));
+    const QList<QWidget *> controls{btDrucken, btPDF, btZIP, btAbbrechen, rbAktuell, rbAlle, cbEinAuftrag};
+    for (QWidget *control : controls)
+        control->setEnabled(!running);
+    // The list holds every pupil already: it goes out once, and has no pupils' files.
+    rbAlle->setEnabled(!running && !m_report.IsList());
+    btZIP->setEnabled(!running && !m_report.IsList());
     if (!running)
         pbFortschritt->hide();
+}
+
+bool TfrmSTextReportPrint::confirmRunOverAll()
+{
+    QList<TKVPupilFindings> found;
+    try {
+        found = CheckSelectedJustifications(m_data.Database(), m_data.tbDaten());
+    } catch (const TKVDbError &error) {
+        KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
+        return false;
+    }
+    if (found.isEmpty())
+        return true;
+    TKVTaskDialog findings;
+    findings.title = windowTitle();
+    findings.icon = TKVPromptIcon::Warning;
+    findings.instruction = QStringLiteral("In den Begründungen der ausgewählten Schüler ist etwas aufgefallen.");
+    findings.content = FindingsText(found, 20);
+    findings.buttons = {QStringLiteral("Trotzdem fortfahren"), QStringLiteral("Abbrechen")};
+    findings.defaultButton = 1;
+    return KVPrompt().taskDialog(findings) == findings.buttons.first();
+}
+
+QString TfrmSTextReportPrint::askFileName(const QString &extension, const QString &filter)
+{
+    QString fileName = KVPrompt().saveFileName(QStringLiteral("Dokument speichern unter..."),
+                                               QStringLiteral("*.") + extension, filter);
+    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+        fileName += QLatin1Char('.') + extension;
+    return fileName;
 }
 
 void TfrmSTextReportPrint::print()
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("KVS Formular"));
-    if (!choosePrinter(printer, this))
+    const bool all = rbAlle->isChecked();
+    if (!choosePrinter(printer, this) || (all && !confirmRunOverAll()))
         return;
     setRunning(true);
-    TKVFormOutput output(m_report, m_pupils, m_producer);
+    TKVFormOutput output(m_report, m_data.tbDaten(), m_producer);
     bool printed = false;
-    if (rbAlle->isChecked()) {
+    if (all) {
         TKVProgressBar progress(*pbFortschritt);
         printed = output.PrintAll(printer, cbEinAuftrag->isChecked(), progress);
     } else {
@@ -174,18 +215,16 @@ void TfrmSTextReportPrint::print()
 
 void TfrmSTextReportPrint::writePdf()
 {
-    QString fileName = KVPrompt().saveFileName(QStringLiteral("Dokument speichern unter..."), QStringLiteral("*.pdf"),
-                                               QStringLiteral("PDF-Datei (*.pdf)"));
-    if (fileName.isEmpty())
+    const QString fileName = askFileName(QStringLiteral("pdf"), QStringLiteral("PDF-Datei (*.pdf)"));
+    const bool all = rbAlle->isChecked();
+    if (fileName.isEmpty() || (all && !confirmRunOverAll()))
         return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".pdf");
     bool written = false;
-    TKVFormOutput output(m_report, m_pupils, m_producer);
+    TKVFormOutput output(m_report, m_data.tbDaten(), m_producer);
     {
         const TKVWaitCursor wait;
         setRunning(true);
-        if (rbAlle->isChecked()) {
+        if (all) {
             TKVProgressBar progress(*pbFortschritt);
             written = output.WriteAllPdf(fileName, progress);
         } else {
@@ -198,5 +237,24 @@ void TfrmSTextReportPrint::writePdf()
     else
         KVPrompt().message(KVPdfExport::writeError() + QStringLiteral("\r\n\r\n") + fileName, QString(),
                            TKVPromptIcon::Error);
+    reject();
+}
+
+void TfrmSTextReportPrint::writeZip()
+{
+    const QString fileName = askFileName(QStringLiteral("zip"), QStringLiteral("ZIP-Datei (*.zip)"));
+    if (fileName.isEmpty() || !confirmRunOverAll())
+        return;
+    bool written = false;
+    TKVFormOutput output(m_report, m_data.tbDaten(), m_producer);
+    {
+        const TKVWaitCursor wait;
+        setRunning(true);
+        TKVProgressBar progress(*pbFortschritt);
+        written = output.WritePupilZip(fileName, progress);
+        setRunning(false);
+    }
+    if (!written && !output.ErrorString().isEmpty())
+        KVPrompt().message(output.ErrorString(), QString(), TKVPromptIcon::Error);
     reject();
 }

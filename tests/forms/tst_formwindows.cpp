@@ -129,6 +129,8 @@ private slots:
     void printDialogAllPupilsIntoOnePdf();
     void printDialogRefusesAnUnwritablePdf();
     void printAllFromThePreviewEndsOnTheFirstPupil();
+    void onePdfPerPupilIntoAZip();
+    void findingsInTheJustificationsBeforeARunOverAll();
     void dataSheetPreview();
 
 private:
@@ -357,7 +359,7 @@ void TestFormWindows::printDialogWithoutPupils()
     m_school.data().SetStudentFilter(QStringLiteral("Klasse='9z'"));
     TKVFormReport report(m_school.data().CurrentRecordReader());
     report.LoadTemplate(m_form, nullptr);
-    TfrmSTextReportPrint dialog(report, m_school.data().tbDaten(), QStringLiteral("Test"));
+    TfrmSTextReportPrint dialog(report, m_school.data(), QStringLiteral("Test"));
     dialog.show();
     auto *all = child<QRadioButton>(&dialog, "rbAlle");
     auto *oneJob = child<QCheckBox>(&dialog, "cbEinAuftrag");
@@ -387,7 +389,7 @@ void TestFormWindows::printDialogAllPupilsIntoOnePdf()
     table.MoveTo(4);
     TKVFormReport report(m_school.data().CurrentRecordReader());
     report.LoadTemplate(m_form, nullptr);
-    TfrmSTextReportPrint dialog(report, table, QStringLiteral("Test"));
+    TfrmSTextReportPrint dialog(report, m_school.data(), QStringLiteral("Test"));
     dialog.show();
     child<QRadioButton>(&dialog, "rbAlle")->click();
 
@@ -422,7 +424,7 @@ void TestFormWindows::printDialogRefusesAnUnwritablePdf()
     TKVFormReport report(m_school.data().CurrentRecordReader());
     report.LoadTemplate(m_form, nullptr);
     for (bool all : {false, true}) {
-        TfrmSTextReportPrint dialog(report, m_school.data().tbDaten(), QStringLiteral("Test"));
+        TfrmSTextReportPrint dialog(report, m_school.data(), QStringLiteral("Test"));
         dialog.show();
         child<QRadioButton>(&dialog, all ? "rbAlle" : "rbAktuell")->click();
         TKVPromptScope prompts;
@@ -464,6 +466,77 @@ void TestFormWindows::printAllFromThePreviewEndsOnTheFirstPupil()
     QCOMPARE(child<QLabel>(&preview, "lbName")->text(), pupils[0].section(QLatin1String(" ("), 0, 0) + QStringLiteral("  4c  "));
     QVERIFY(child<QPushButton>(&preview, "btDrucken")->isEnabled());
     QCOMPARE(PdfPageTexts(file).size(), pupils.size());
+}
+
+void TestFormWindows::onePdfPerPupilIntoAZip()
+{
+    TKVTable &table = m_school.data().tbDaten();
+    table.MoveTo(6);
+    TKVFormReport report(m_school.data().CurrentRecordReader());
+    report.LoadTemplate(m_form, nullptr);
+    TfrmSTextReportPrint dialog(report, m_school.data(), QStringLiteral("Test"));
+    dialog.show();
+    TKVPromptScope prompts;
+    ViewerWatch viewer;
+    const QString file = m_dir.filePath(QStringLiteral("Elternbriefe"));
+    prompts->answer(file);
+    QTest::mouseClick(child<QPushButton>(&dialog, "btZIP"), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown()[0].title, QStringLiteral("Dokument speichern unter..."));
+    QVERIFY(readFile(file + QStringLiteral(".zip")).startsWith("PK"));
+    QCOMPARE(table.CurrentRow(), 0);
+    QVERIFY(viewer.opened.isEmpty());
+
+    // The list has no pupils' copies.
+    TKVFormReport list(m_school.data().CurrentRecordReader());
+    list.BuildAssessmentList(table, QStringLiteral("2003/2004"));
+    TfrmSTextReportPrint listDialog(list, m_school.data(), QStringLiteral("Test"));
+    QVERIFY(!child<QPushButton>(&listDialog, "btZIP")->isEnabled());
+    QVERIFY(!child<QRadioButton>(&listDialog, "rbAlle")->isEnabled());
+}
+
+void TestFormWindows::findingsInTheJustificationsBeforeARunOverAll()
+{
+    TKVTable &table = m_school.data().tbDaten();
+    QVERIFY(table.Locate({QStringLiteral("Name"), QStringLiteral("Vorname")}, {QStringLiteral("Ahlers"), QStringLiteral("Lea")}));
+    const QVariant kept = table.FieldValue(QStringLiteral("Beurteilung"));
+    QVERIFY(table.Edit());
+    table.SetFieldValue(QStringLiteral("Beurteilung"), QStringLiteral("Felix arbeitet sorgfältig mit."));
+    QVERIFY(table.Post());
+    TKVFormReport report(m_school.data().CurrentRecordReader());
+    report.LoadTemplate(m_form, nullptr);
+    const QString file = m_dir.filePath(QStringLiteral("geprueft.pdf"));
+    for (const QString &choice : {QStringLiteral("Abbrechen"), QStringLiteral("Trotzdem fortfahren")}) {
+        TfrmSTextReportPrint dialog(report, m_school.data(), QStringLiteral("Test"));
+        dialog.show();
+        child<QRadioButton>(&dialog, "rbAlle")->click();
+        TKVPromptScope prompts;
+        ViewerWatch viewer;
+        prompts->answer(file);
+        prompts->answer(choice);
+        QTest::mouseClick(child<QPushButton>(&dialog, "btPDF"), Qt::LeftButton);
+        QCOMPARE(prompts->shown().size(), 2);
+        const TKVShownPrompt &findings = prompts->shown()[1];
+        QCOMPARE(findings.kind, QStringLiteral("task"));
+        QCOMPARE(findings.buttons, (QStringList{"Trotzdem fortfahren", "Abbrechen"}));
+        QCOMPARE(findings.text, QStringLiteral("<b>Ahlers, Lea  4c</b>: Vorname eines anderen Schülers: Felix"));
+        QCOMPARE(QFileInfo::exists(file), choice != QLatin1String("Abbrechen"));
+        QCOMPARE(dialog.isVisible(), choice == QLatin1String("Abbrechen"));
+    }
+    // The current pupil alone is sent without the check.
+    {
+        TfrmSTextReportPrint dialog(report, m_school.data(), QStringLiteral("Test"));
+        TKVPromptScope prompts;
+        ViewerWatch viewer;
+        prompts->answer(m_dir.filePath(QStringLiteral("einzeln.pdf")));
+        QTest::mouseClick(child<QPushButton>(&dialog, "btPDF"), Qt::LeftButton);
+        QCOMPARE(prompts->shown().size(), 1);
+    }
+    QVERIFY(table.Locate({QStringLiteral("Name"), QStringLiteral("Vorname")}, {QStringLiteral("Ahlers"), QStringLiteral("Lea")}));
+    QVERIFY(table.Edit());
+    table.SetFieldValue(QStringLiteral("Beurteilung"), kept);
+    QVERIFY(table.Post());
 }
 
 void TestFormWindows::dataSheetPreview()
