@@ -7,13 +7,12 @@
 // PDF per pupil (--per-pupil) for 1 000 pupils in under 4 s.
 
 #include "KVBenchForms.h"
+#include "KVBenchSchool.h"
 
 #include "core/KVCommandLine.h"
-#include "core/KVDate.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/Progini.h"
-#include "core/db/KVTransaction.h"
 #include "forms/KVFormCommands.h"
 #include "model/Data.h"
 
@@ -29,45 +28,6 @@ namespace {
 constexpr int kPupils = 1000;
 const QString kSchool = QStringLiteral("Benchmark");
 const QString kForm = QStringLiteral("F3b Deredozidivozidivevirev");
-
-bool createSchool(TKVProg &prog)
-{
-    TdmData data(prog);
-    if (!data.CreateSchoolFiles(kSchool))
-        return false;
-    prog.DatabaseName = kSchool;
-    if (!data.OpenSchool())
-        return false;
-    const QStringList forms{QStringLiteral("HS"), QStringLiteral("RS"), QStringLiteral("GY"), QStringLiteral("OS")};
-    const QList<QString> assessments = AssessmentTexts();
-    TKVTable &table = data.tbDaten();
-    TKVTransaction transaction(data.Database());
-    for (int i = 0; i < kPupils; ++i) {
-        table.Insert();
-        const auto set = [&table](const char *field, const QVariant &value) { table.SetFieldValue(QLatin1String(field), value); };
-        set("Name", QStringLiteral("Name%1").arg(i, 4, 10, QLatin1Char('0')));
-        set("Vorname", QStringLiteral("Vorname%1").arg(i));
-        set("Klasse", QStringLiteral("4") + QChar(u'a' + i % 4));
-        set("Geburtsdatum", DateFromQDate(QDate(2015, 1, 1).addDays(i % 365)));
-        set("Geburtsort", QStringLiteral("Musterhausen"));
-        set("Strasse", QStringLiteral("Schulweg %1").arg(i));
-        set("PLZ", QStringLiteral("00000"));
-        set("Ort", QStringLiteral("Musterhausen"));
-        set("EB1Anrede", QStringLiteral("Frau"));
-        set("EB1Name", QStringLiteral("Name%1").arg(i));
-        set("EB2Anrede", QStringLiteral("Herr"));
-        set("EB2Name", i % 3 ? QStringLiteral("Name%1").arg(i) : QStringLiteral("Anders"));
-        set("HJ_SF", forms[i % 4]);
-        set("EM_SF", forms[(i + 1) % 4]);
-        set("EM_Datum", Today());
-        set("EG_Datum", Today());
-        set("EG_Zeit", (14 + i % 4) / 24.0);
-        set("Beurteilung", assessments[i % assessments.size()]);
-        table.Post();
-    }
-    transaction.Commit();
-    return true;
-}
 
 struct Run
 {
@@ -99,7 +59,7 @@ int main(int argc, char **argv)
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
     prog.SetDataFolder(JoinPath(dir.path(), QStringLiteral("Daten")));
     prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Daten/Formulare")));
-    if (!createSchool(prog)) {
+    if (!CreateBenchmarkSchool(prog, kSchool, kPupils)) {
         std::fprintf(stderr, "The benchmark school could not be made.\n");
         return 1;
     }

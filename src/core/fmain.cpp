@@ -28,6 +28,7 @@
 #include "entry/fSchuelerdatenUpdate.h"
 #include "entry/fUpdateDataFields.h"
 #include "entry/fZeugnisdaten.h"
+#include "forms/fDBPrint.h"
 #include "textmodules/fTBTabelle.h"
 
 #include <QAction>
@@ -134,7 +135,12 @@ void TfrmMain::createCommands()
     });
     acDatensicherung = command("acDatensicherung", QStringLiteral("Daten&sicherung..."), {},
                                QStringLiteral("Sicherungsdatei der Datenbank erstellen"));
-    acDrucken = command("acDrucken", QStringLiteral("&Drucken..."), {}, QStringLiteral("Formular drucken"));
+    acDrucken = command("acDrucken", QStringLiteral("&Drucken..."), [this] {
+        DimHeader();
+        if (const std::optional<TKVPrintoutChoice> choice = ChoosePrintout(this))
+            StartPrintout(*choice, this);
+        RefreshData();
+    }, QStringLiteral("Formular drucken"));
     acBeenden = command("acBeenden", QStringLiteral("&Beenden"), [this] { close(); });
 
     acSchuelerdaten = command("acSchuelerdaten", QStringLiteral("&Schülerdaten"), [this] {

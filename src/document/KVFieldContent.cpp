@@ -60,6 +60,19 @@ void prepareAnswer(QTextDocument &copy, const QTextCharFormat &fieldChars, const
     }
 }
 
+// A rich answer at the cursor, in the cursor paragraph's attributes and the given font.
+void insertAnswer(QTextCursor &cursor, const KVDocument &content, const QTextCharFormat &chars)
+{
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(QTextDocumentFragment(content.body()));
+    prepareAnswer(copy, chars, cursor.blockFormat());
+    if (auto *text = qobject_cast<KVTextDocument *>(cursor.document())) {
+        for (const QString &name : content.pictures().names())
+            text->owner().pictures().copyFrom(content.pictures(), name);
+    }
+    cursor.insertFragment(QTextDocumentFragment(&copy));
+}
+
 } // namespace
 
 namespace KVFieldContent {
@@ -92,14 +105,17 @@ void setPlain(const KVFieldRange &field, const QString &text)
 
 void setRich(const KVFieldRange &field, const KVDocument &content)
 {
-    QTextDocument copy;
-    QTextCursor(&copy).insertFragment(QTextDocumentFragment(content.body()));
-    prepareAnswer(copy, contentFormat(field), field.text->findBlock(field.begin).blockFormat());
-    if (auto *text = qobject_cast<KVTextDocument *>(field.text)) {
-        for (const QString &name : content.pictures().names())
-            text->owner().pictures().copyFrom(content.pictures(), name);
-    }
-    setFragment(field, QTextDocumentFragment(&copy));
+    const QTextCharFormat chars = contentFormat(field);
+    QTextCursor cursor = selectContent(field);
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    insertAnswer(cursor, content, chars);
+    cursor.endEditBlock();
+}
+
+void insertRich(QTextCursor &cursor, const KVDocument &content)
+{
+    insertAnswer(cursor, content, KVFields::plainFormat(cursor.charFormat()));
 }
 
 void setFragment(const KVFieldRange &field, const QTextDocumentFragment &fragment)

@@ -6,6 +6,7 @@
 #include "document/KVDataFieldResolver.h"
 
 class KVDocument;
+class QTextCursor;
 class QTextDocumentFragment;
 struct KVFieldRange;
 
@@ -15,6 +16,10 @@ namespace KVFieldContent {
 void setPlain(const KVFieldRange &field, const QString &text);
 // The body of another document; fields inside it lose their markers.
 void setRich(const KVFieldRange &field, const KVDocument &content);
+// The body of another document at the cursor, taking the cursor paragraph's
+// attributes and, where the text sets none, the cursor's font and size, as a
+// field's content does.
+void insertRich(QTextCursor &cursor, const KVDocument &content);
 // A copied piece of text, exactly as it was.
 void setFragment(const KVFieldRange &field, const QTextDocumentFragment &fragment);
 // Plain or rich as the answer says; false for an unknown field (nothing changes).

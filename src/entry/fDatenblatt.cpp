@@ -15,6 +15,8 @@
 #include "entry/widgets/KVAbbreviationExpander.h"
 #include "entry/widgets/KVPhotoView.h"
 #include "entry/widgets/KVRecordControls.h"
+#include "forms/KVFormReport.h"
+#include "forms/fSTextReport.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/kvSchueler.h"
@@ -253,6 +255,9 @@ QLayout *TfrmDatenblatt::createBottomBar()
 
     QPushButton *btSuchen = NewButton("btSuchen", QStringLiteral("Suchen"), QStringLiteral("Schüler suchen F7"), this);
     connect(btSuchen, &QPushButton::clicked, this, &TfrmDatenblatt::searchPupil);
+    QPushButton *btDruckvorschau = NewButton("btDruckvorschau", QStringLiteral("Druckvorschau"),
+                                             QStringLiteral("Druckvorschau"), this);
+    connect(btDruckvorschau, &QPushButton::clicked, this, &TfrmDatenblatt::previewForm);
     QPushButton *btSchliessen = NewButton("btSchliessen", QStringLiteral("&Schließen"), QString(), this);
     connect(btSchliessen, &QPushButton::clicked, this, &TfrmDatenblatt::reject);
 
@@ -262,6 +267,7 @@ QLayout *TfrmDatenblatt::createBottomBar()
         bar->addWidget(button);
     bar->addSpacing(12);
     bar->addWidget(btSuchen);
+    bar->addWidget(btDruckvorschau);
     bar->addStretch();
     bar->addWidget(btSchliessen);
     return bar;
@@ -642,6 +648,12 @@ void TfrmDatenblatt::printNotes()
     frame.setMargin(0);
     copy->rootFrame()->setFrameFormat(frame);
     copy->print(&printer);
+}
+
+void TfrmDatenblatt::previewForm()
+{
+    if (saveRecord())
+        ShowFormTemplate(RecommendationFormFile(KVProg().FormsFolder()), this);
 }
 
 void TfrmDatenblatt::insertTextModules()

@@ -78,6 +78,8 @@ private:
     void mailParents();
     void deleteNotes();
     void printNotes();
+    // The recommendation form for this pupil, after the record is saved.
+    void previewForm();
     void insertTextModules();
 
     TdmData &m_data;

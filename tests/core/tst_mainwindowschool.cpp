@@ -1,5 +1,5 @@
 // The main window with the sample school open: list, school years, filters,
-// sorting, marking and the read-only state.
+// sorting, marking, the read-only state and the print command.
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
@@ -13,6 +13,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <QAction>
 #include <QApplication>
@@ -47,6 +48,7 @@ private slots:
     void recommendationFromTheList_data();
     void recommendationFromTheList();
     void searchByPupilNumberKeepsTheSortMenu();
+    void printCommandStartsTheChosenPrintout();
 
 private:
     QAction *action(const char *name) { return m_window->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -288,6 +290,25 @@ void TestMainWindowSchool::searchByPupilNumberKeepsTheSortMenu()
     QVERIFY(!action("mnuIndexName")->isChecked());
     auto *list = m_window->findChild<QTableView *>(QStringLiteral("tbDaten"));
     QCOMPARE(list->currentIndex().row(), m_data->tbDaten().CurrentRow());
+}
+
+void TestMainWindowSchool::printCommandStartsTheChosenPrintout()
+{
+    openWindow();
+    QVERIFY(action("acDrucken")->isEnabled());
+    QString started;
+    WhenShown([&started](QDialog *chooser) {
+        QCOMPARE(chooser->windowTitle(), QStringLiteral("Drucken"));
+        auto *tree = chooser->findChild<QTreeWidget *>(QStringLiteral("tvAuswahl"));
+        tree->setCurrentItem(tree->findItems(QStringLiteral("Gutachtenliste"), Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        WhenShown([&started](QDialog *preview) {
+            started = preview->objectName();
+            preview->reject();
+        });
+        chooser->findChild<QPushButton *>(QStringLiteral("btDrucken"))->click();
+    });
+    action("acDrucken")->trigger();
+    QCOMPARE(started, QStringLiteral("frmSTextReport"));
 }
 
 QTEST_MAIN(TestMainWindowSchool)
