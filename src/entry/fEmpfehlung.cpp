@@ -1,6 +1,5 @@
 #include "entry/fEmpfehlung.h"
 
-#include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
 #include "core/KVSound.h"
@@ -16,6 +15,8 @@
 #include "entry/widgets/KVDialogParts.h"
 #include "entry/widgets/KVPhotoView.h"
 #include "entry/widgets/KVRecordControls.h"
+#include "forms/KVFormReport.h"
+#include "forms/fSTextReport.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/kvSchueler.h"
@@ -26,7 +27,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +48,6 @@ constexpr int kPhotoWidth = 105;
 constexpr int kPhotoHeight = 135; // the proportions of a passport photo
 
 const QString kBeurteilung = QStringLiteral("Beurteilung");
-const QString kFormF3b = QStringLiteral("F3b Deredozidivozidivevirev.stv");
 
 QString field(const TKVTable &table, const char *name)
 {
@@ -608,13 +607,7 @@ void TfrmEmpfehlung::showPreview()
     hidePicker();
     if (!saveData(true))
         return;
-    const QString form = JoinPath(KVProg().FormsFolder(), kFormF3b);
-    if (!QFileInfo(form).isFile()) {
-        KVPrompt().message(QStringLiteral("Die Formularvorlage wurde nicht gefunden.\r\n\r\n") + form
-                           + QStringLiteral("\r\n\r\nBitte installieren Sie das Programm neu"));
-        return;
-    }
-    // ShowFormReport(form, false, QString(), this);
+    ShowFormTemplate(RecommendationFormFile(KVProg().FormsFolder()), this);
     followTable(); // the preview steps through the pupils
 }
 

@@ -5,12 +5,15 @@
 #include "KVModalDialogs.h"
 #include "KVSampleSchoolFixture.h"
 #include "KVScriptedPrompts.h"
+#include "core/KVPaths.h"
 #include "core/KVProg.h"
+#include "core/Progini.h"
 #include "document/widgets/KVRichTextEditor.h"
 #include "entry/fEmpfehlung.h"
 #include "model/Data.h"
 #include "textmodules/KVTextbau.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -112,6 +115,7 @@ private slots:
     void readOnlyShowsButKeepsF8();
     void pupilNamesAreSpeltRight();
     void copiedTextIsPointedOut();
+    void previewOfTheForm();
 
 private:
     void goToPupil(const QString &name, const QString &firstName);
@@ -443,6 +447,38 @@ void TestEmpfehlung::copiedTextIsPointedOut()
         QTRY_VERIFY(!bar->isVisible());
         prompts->answer(QStringLiteral("No"));
     });
+}
+
+// The preview saves first, shows the recommendation form, and the window
+// follows the pupil the preview was left on; without the form it says so.
+void TestEmpfehlung::previewOfTheForm()
+{
+    TKVPromptScope prompts;
+    const QString forms = JoinPath(m_school->prog().DataFolder(), QStringLiteral("Formulare/"));
+    m_school->prog().SetFormsFolder(forms);
+    runWindow([&](QDialog *window) {
+        child<QPushButton>(window, "btVorschau")->click();
+        QCOMPARE(prompts->shown().last().text,
+                 QStringLiteral("Die Formularvorlage wurde nicht gefunden.\r\n\r\n") + forms
+                     + QStringLiteral("F3b Deredozidivozidivevirev.stv\r\n\r\nBitte installieren Sie das Programm neu"));
+
+        InstallStandardForms(m_school->prog());
+        typeInto(editor(window)->textEdit(), QStringLiteral("Neu "));
+        prompts->answer(QStringLiteral("Yes"));
+        QString previewed;
+        WhenShown([&previewed](QDialog *preview) {
+            previewed = preview->windowTitle();
+            auto *next = preview->findChild<QAbstractButton *>(QStringLiteral("btNaechster"));
+            QVERIFY(next);
+            next->click();
+            preview->reject();
+        });
+        child<QPushButton>(window, "btVorschau")->click();
+        QCOMPARE(previewed, QStringLiteral("Vorschau - [F3b Deredozidivozidivevirev.stv]"));
+        QVERIFY(!child<QLabel>(window, "lbName")->text().startsWith(QStringLiteral("Schröder, Greta")));
+        QVERIFY(!editor(window)->isModified());
+    });
+    QVERIFY(stored("Beurteilung", "Schröder", "Greta").toString().contains(QStringLiteral("Neu ")));
 }
 
 QTEST_MAIN(TestEmpfehlung)
