@@ -8,6 +8,7 @@
 #include "document/KVFields.h"
 #include "document/KVMerge.h"
 #include "document/KVPdfExport.h"
+#include "document/KVTextDocument.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextTable>
 
 using Names = QSet<QString>;
@@ -29,6 +31,7 @@ private slots:
     void templates_data();
     void templates();
     void everyDataFieldIsKnownToTheMerge();
+    void headingsLeaveNoWordAlone();
     void recommendationRepeatsItsHeaderOnFurtherPages_data();
     void recommendationRepeatsItsHeaderOnFurtherPages();
     void letterheads_data();
@@ -217,6 +220,34 @@ void TestDeliveredForms::templates()
     QVERIFY(!section.header(KVPageRange::AllPages));
 
     QCOMPARE(fieldNames(KVFields::collect(*document)), fields);
+}
+
+// A heading that wraps must not leave one word alone on a line.
+void TestDeliveredForms::headingsLeaveNoWordAlone()
+{
+    QDirIterator files(QStringLiteral(":/forms"), {QStringLiteral("*.stv")});
+    int headings = 0;
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const auto document = load(file);
+        QVERIFY2(document, qPrintable(file));
+        const KVPageSetup setup = document->section(0).pageSetup();
+        KVTextDocument *body = document->body();
+        body->layOut(setup.paperWidth - setup.marginLeft - setup.marginRight);
+        for (QTextBlock block = body->begin(); block.isValid(); block = block.next()) {
+            if (block.charFormat().fontPointSize() < 14 || !block.text().contains(QLatin1Char(' ')))
+                continue;
+            ++headings;
+            const QTextLayout *layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const QString words = block.text().mid(line.textStart(), line.textLength()).trimmed();
+                QVERIFY2(layout->lineCount() == 1 || words.contains(QLatin1Char(' ')),
+                         qPrintable(file + QStringLiteral(": ") + words));
+            }
+        }
+    }
+    QVERIFY(headings > 0);
 }
 
 void TestDeliveredForms::everyDataFieldIsKnownToTheMerge()
