@@ -1,6 +1,7 @@
 #include "core/KVIniFile.h"
 
 #include "core/KVCodePage.h"
+#include "core/KVPaths.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -211,5 +212,5 @@ bool TKVIniFile::UpdateFile()
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(EncodeText(text));
-    return file.commit();
+    return CommitDurably(file);
 }

@@ -9,10 +9,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
 #include <functional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 QString IncludeBackslash(const QString &path)
 {
@@ -239,4 +245,25 @@ bool CheckWriteAccess(const QString &folder, bool warn)
         KVPrompt().taskDialog(dialog);
     }
     return ok;
+}
+
+bool CommitDurably(QSaveFile &file)
+{
+    if (!file.commit())
+        return false;
+    SyncFolder(QFileInfo(file.fileName()).absolutePath());
+    return true;
+}
+
+void SyncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    ::fsync(handle);
+    ::close(handle);
+#else
+    Q_UNUSED(folder) // NTFS journals its folder entries itself
+#endif
 }

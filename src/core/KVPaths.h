@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSaveFile;
+
 enum class TKVSpecialFolder { AppData, Documents, Desktop, Temp };
 
 QString IncludeBackslash(const QString &path);
@@ -24,3 +26,10 @@ bool ExtractDataResource(const QString &name, const QString &file);
 bool CopyResourceFolder(const QString &resourceFolder, const QString &targetFolder);
 bool RunProgram(const QString &file, const QStringList &parameters = {});
 bool CheckWriteAccess(const QString &folder, bool warn);
+
+// Gives a file written through QSaveFile its name for good: its content is on
+// the disk before it takes the name (QSaveFile syncs it), and the folder's new
+// entry after, so that a power cut leaves either the old file or the new one.
+bool CommitDurably(QSaveFile &file);
+// Writes a folder's entries to the disk after a rename, where the platform allows.
+void SyncFolder(const QString &folder);

@@ -57,7 +57,7 @@ bool writeShortcut(const QString &file, const TKVProg &prog)
         entry += QStringLiteral("Path=") + prog.ProgramFolder() + QLatin1Char('\n');
     entry += QStringLiteral("Terminal=false\n");
     out.write(entry.toUtf8());
-    if (!out.commit())
+    if (!CommitDurably(out))
         return false;
     QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return true;

@@ -1,6 +1,7 @@
 #include "document/KVDocumentIO.h"
 
 #include "core/KVCodePage.h"
+#include "core/KVPaths.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
 #include "document/KVLengthScale.h"
@@ -170,7 +171,7 @@ bool loadFile(const QString &fileName, KVDocument &document)
 bool saveFile(const KVDocument &document, const QString &fileName, KVDocumentFormat format, QString *error)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(write(document, format)) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(write(document, format)) < 0 || !CommitDurably(file)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -1,5 +1,6 @@
 #include "document/KVPdfExport.h"
 
+#include "core/KVPaths.h"
 #include "core/KVPrompt.h"
 #include "document/KVDocument.h"
 #include "document/KVPageLayout.h"
@@ -138,7 +139,7 @@ bool KVPdfExport::finish()
     if (!appendInfo())
         return fail(writeError());
     m_sink->close();
-    if (!m_file->commit())
+    if (!CommitDurably(*m_file))
         return fail(writeError(m_file->errorString()));
     m_file.reset();
     return true;

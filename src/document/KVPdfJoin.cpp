@@ -1,5 +1,6 @@
 #include "document/KVPdfJoin.h"
 
+#include "core/KVPaths.h"
 #include "document/KVPdfExport.h"
 
 #include <QByteArrayView>
@@ -616,7 +617,7 @@ bool join(const QStringList &parts, const QString &fileName, QString &error)
             ok = joined.copyObject(part, number, numbering(i), kids, pageCount);
         }
     }
-    if (!ok || !joined.writeTrailer(first.root(), first.info()) || !file.commit()) {
+    if (!ok || !joined.writeTrailer(first.root(), first.info()) || !CommitDurably(file)) {
         error = KVPdfExport::writeError();
         return false;
     }

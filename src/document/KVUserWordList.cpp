@@ -80,7 +80,7 @@ bool KVUserWordList::save() const
         for (const QString &word : m_words)
             bytes += word.toUtf8() + '\n';
         file.write(bytes);
-        if (file.commit())
+        if (CommitDurably(file))
             return true;
     }
     KVPrompt().message(QStringLiteral("Das Benutzerwörterbuch konnte nicht gespeichert werden:\r\n\r\n") + m_fileName,

@@ -1,5 +1,6 @@
 #include "textmodules/KVTBListReport.h"
 
+#include "core/KVPaths.h"
 #include "textmodules/KVTBListModel.h"
 #include "textmodules/KVTextbau.h"
 
@@ -251,5 +252,5 @@ bool TKVTBListReport::WritePdf(const QString &fileName) const
         writer.setDocumentXmpMetadata(pdfMetadata().toUtf8());
         Print(writer);
     }
-    return file.commit();
+    return CommitDurably(file);
 }

@@ -150,7 +150,7 @@ TKVTBSaveResult TKVTextbausteine::Save() const
         if (module->Area != kDeletedArea)
             kept.push_back(*module);
     file.write(EncodeTbs(kept));
-    if (file.commit())
+    if (CommitDurably(file))
         return TKVTBSaveResult::Saved;
     KVPrompt().beep();
     KVPrompt().message(QStringLiteral("Die Textbausteindatei konnte nicht gespeichert werden!\r\r"

@@ -1,11 +1,13 @@
 #include "core/db/KVTableMaintenance.h"
 
+#include "core/KVPaths.h"
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVTableSchema.h"
 #include "core/db/KVTransaction.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <filesystem>
 #include <system_error>
@@ -172,6 +174,7 @@ void ChangeFilePassword(const QString &fileName, const QString &oldPassword, con
                                 std::filesystem::path(fileName.toStdU16String()), error);
         if (error)
             throw TKVDbError(TKVDbErrorCode::Other, QString::fromStdString(error.message()));
+        SyncFolder(QFileInfo(fileName).absolutePath());
     } catch (...) {
         removeFile(newFile);
         throw;
