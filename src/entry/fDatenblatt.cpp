@@ -302,11 +302,7 @@ QComboBox *TfrmDatenblatt::createCombo(const char *name, const QString &field, c
 
 QToolButton *TfrmDatenblatt::createNavigatorButton(const char *name, const QString &glyph, const QString &hint)
 {
-    auto *button = new QToolButton(this);
-    button->setObjectName(QLatin1String(name));
-    button->setText(glyph);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = NewToolButton(name, glyph, hint, this);
     button->setFixedSize(30, 26);
     return button;
 }

@@ -129,9 +129,9 @@ TfrmEmpfehlung::~TfrmEmpfehlung() = default;
 
 QLayout *TfrmEmpfehlung::createTopBar()
 {
-    btVorheriger = createToolButton("btVorheriger", QString(), QStringLiteral("vorheriger Schüler"));
+    btVorheriger = NewToolButton("btVorheriger", QString(), QStringLiteral("vorheriger Schüler"), this);
     btVorheriger->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
-    btNaechster = createToolButton("btNaechster", QString(), QStringLiteral("nächster Schüler"));
+    btNaechster = NewToolButton("btNaechster", QString(), QStringLiteral("nächster Schüler"), this);
     btNaechster->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
     connect(btVorheriger, &QToolButton::clicked, this, [this] { movePupil(false); });
     connect(btNaechster, &QToolButton::clicked, this, [this] { movePupil(true); });
@@ -336,16 +336,6 @@ QLineEdit *TfrmEmpfehlung::createEdit(const char *name, const QString &field, co
     edit->setFixedWidth(kDateWidth);
     m_controls->Add(edit, field);
     return edit;
-}
-
-QToolButton *TfrmEmpfehlung::createToolButton(const char *name, const QString &text, const QString &hint)
-{
-    auto *button = new QToolButton(this);
-    button->setObjectName(QLatin1String(name));
-    button->setText(text);
-    button->setToolTip(hint);
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 void TfrmEmpfehlung::createShortcuts()

@@ -56,7 +56,6 @@ private:
     QComboBox *createCodeList(const char *name, const QString &field, const QStringList &codes, const QString &hint);
     QComboBox *createSchoolBox(const char *name, const QString &field);
     QLineEdit *createEdit(const char *name, const QString &field, const QString &hint = {});
-    QToolButton *createToolButton(const char *name, const QString &text, const QString &hint);
     void createShortcuts();
     void applyReadOnly();
     void useSpellChecking();

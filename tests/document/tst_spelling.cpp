@@ -119,12 +119,6 @@ QStringList useContextMenu(KVRichTextEditor &editor, int position, const QString
     return entries;
 }
 
-template <typename T>
-T *child(QWidget *parent, const char *name)
-{
-    return parent->findChild<T *>(QString::fromLatin1(name));
-}
-
 void click(QWidget *dialog, const char *button)
 {
     QPushButton *pushButton = child<QPushButton>(dialog, button);

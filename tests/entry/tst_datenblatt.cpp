@@ -36,15 +36,6 @@
 
 namespace {
 
-template<typename T>
-T *child(QWidget *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
 // Keys go where a user's keys go: to the focused control.
 void press(Qt::Key key)
 {
@@ -55,14 +46,7 @@ void press(Qt::Key key)
 // closed afterwards when `user` left it open.
 void runSheet(const std::function<void(QDialog *)> &user)
 {
-    WhenShown([user](QDialog *sheet) {
-        sheet->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(sheet));
-        user(sheet);
-        if (sheet->isVisible())
-            sheet->reject();
-    });
-    TfrmDatenblatt::Execute();
+    RunInWindow([] { TfrmDatenblatt::Execute(); }, user);
 }
 
 // Drags a file over a control and drops it there, as from a file manager.

@@ -30,15 +30,6 @@
 
 namespace {
 
-template<typename T>
-T *child(QWidget *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
 KVRichTextEditor *editor(QDialog *window)
 {
     return child<KVRichTextEditor>(window, "reBeurteilung");
@@ -55,18 +46,10 @@ void typeInto(QWidget *widget, const QString &text)
     QTest::keyClicks(widget, text);
 }
 
-// Runs the window on the current pupil; `user` works in it. The window is
-// closed afterwards when `user` left it open.
+// Runs the window on the current pupil; `user` works in it.
 void runWindow(const std::function<void(QDialog *)> &user)
 {
-    WhenShown([user](QDialog *window) {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        user(window);
-        if (window->isVisible())
-            window->reject();
-    });
-    TfrmEmpfehlung::Execute();
+    RunInWindow([] { TfrmEmpfehlung::Execute(); }, user);
 }
 
 // The words the live spell checking marks.

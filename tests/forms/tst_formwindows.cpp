@@ -41,15 +41,6 @@
 
 namespace {
 
-template<typename T>
-T *child(QObject *parent, const char *name)
-{
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qWarning("no child %s", name);
-    return found;
-}
-
 QStringList childTexts(QTreeWidgetItem *group)
 {
     QStringList texts;

@@ -1,5 +1,6 @@
 #pragma once
 // Driving modal dialogs in tests: the steps run once the dialog is shown.
+// Also finding a dialog's controls by name.
 
 #include <QApplication>
 #include <QDialog>
@@ -23,4 +24,28 @@ inline void WhenShown(const std::function<void(QDialog *)> &user)
         if (QTest::currentTestFailed())
             dialog->reject();
     });
+}
+
+// Runs `user` in the window that `execute` shows modally, once the window is
+// active; the window is closed afterwards when `user` left it open.
+inline void RunInWindow(const std::function<void()> &execute, const std::function<void(QDialog *)> &user)
+{
+    WhenShown([user](QDialog *window) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        user(window);
+        if (window->isVisible())
+            window->reject();
+    });
+    execute();
+}
+
+// A named control of a window; a warning names it when it is missing.
+template<typename T>
+T *child(QObject *parent, const char *name)
+{
+    T *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qWarning("no child %s", name);
+    return found;
 }

@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 QLabel *NewHeading(const QString &text, QWidget *parent)
 {
@@ -29,6 +30,16 @@ QPushButton *NewButton(const char *name, const QString &caption, const QString &
     button->setObjectName(QLatin1String(name));
     button->setToolTip(hint);
     button->setAutoDefault(false);
+    return button;
+}
+
+QToolButton *NewToolButton(const char *name, const QString &caption, const QString &hint, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 

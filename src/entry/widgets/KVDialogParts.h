@@ -9,6 +9,7 @@ class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // The bold heading at the top of a dialog.
@@ -21,6 +22,10 @@ void FillChoices(QComboBox *box, const QString &first, const QStringList &items)
 // A button that Enter never presses: Enter belongs to the dialog's default
 // button, or in the pupil windows to the fields and tables.
 QPushButton *NewButton(const char *name, const QString &caption, const QString &hint, QWidget *parent);
+
+// A button of a window's bar that never takes the focus from the fields
+// (the steps to the previous and next pupil).
+QToolButton *NewToolButton(const char *name, const QString &caption, const QString &hint, QWidget *parent);
 
 // The button Enter presses.
 QPushButton *NewDefaultButton(const char *name, const QString &caption, QWidget *parent);
