@@ -3,15 +3,20 @@
 #include "KVBenchForms.h"
 
 #include "core/KVDate.h"
+#include "core/KVPaths.h"
 #include "core/KVProg.h"
+#include "core/Progini.h"
 #include "core/db/KVTransaction.h"
 #include "model/Data.h"
 
 #include <QDate>
 #include <QStringList>
 
-bool CreateBenchmarkSchool(TKVProg &prog, const QString &name, int pupils)
+bool CreateBenchmarkSchool(TKVProg &prog, const QString &folder, const QString &name, int pupils)
 {
+    prog.SetDataFolder(JoinPath(folder, QStringLiteral("Daten")));
+    prog.SetFormsFolder(JoinPath(folder, QStringLiteral("Daten/Formulare")));
+    InstallStandardForms(prog);
     TdmData data(prog);
     if (!data.CreateSchoolFiles(name))
         return false;

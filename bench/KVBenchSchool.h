@@ -7,5 +7,6 @@
 
 class TKVProg;
 
-// Creates the school `name` in the program's data folder; false on failure.
-bool CreateBenchmarkSchool(TKVProg &prog, const QString &name, int pupils);
+// Points the program at a data folder "Daten" below `folder` with the
+// delivered forms, and creates the school `name` there; false on failure.
+bool CreateBenchmarkSchool(TKVProg &prog, const QString &folder, const QString &name, int pupils);

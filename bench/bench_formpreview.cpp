@@ -7,7 +7,6 @@
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
-#include "core/Progini.h"
 #include "core/db/KVTable.h"
 #include "document/KVDocument.h"
 #include "document/widgets/KVPageView.h"
@@ -35,13 +34,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
-    prog.SetDataFolder(JoinPath(dir.path(), QStringLiteral("Daten")));
-    prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Daten/Formulare")));
-    if (!CreateBenchmarkSchool(prog, kSchool, kPupils)) {
+    if (!CreateBenchmarkSchool(prog, dir.path(), kSchool, kPupils)) {
         std::fprintf(stderr, "The benchmark school could not be made.\n");
         return 1;
     }
-    InstallStandardForms(prog);
     TdmData data(prog);
     SetDataModule(&data);
     prog.DatabaseName = kSchool;

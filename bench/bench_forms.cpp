@@ -12,7 +12,6 @@
 #include "core/KVCommandLine.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
-#include "core/Progini.h"
 #include "forms/KVFormCommands.h"
 #include "model/Data.h"
 
@@ -57,13 +56,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
-    prog.SetDataFolder(JoinPath(dir.path(), QStringLiteral("Daten")));
-    prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Daten/Formulare")));
-    if (!CreateBenchmarkSchool(prog, kSchool, kPupils)) {
+    if (!CreateBenchmarkSchool(prog, dir.path(), kSchool, kPupils)) {
         std::fprintf(stderr, "The benchmark school could not be made.\n");
         return 1;
     }
-    InstallStandardForms(prog);
     RegisterFormCommands();
 
     const Run oneClass = writePdf(prog, {QStringLiteral("--class"), QStringLiteral("4a")}, dir.filePath(QStringLiteral("4a.pdf")));
