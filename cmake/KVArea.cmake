@@ -3,24 +3,20 @@
 #   <area>_ui  dialogs and windows: the units whose file names start with "f"
 #              followed by a capital letter, and the widget helpers in the
 #              area's widgets/ folder
-#   <area>_main  the main window (fmain), which opens the windows of every
-#              other area and so sits on top of all _ui libraries (MAIN_USES)
+# The application (src/app) sits on top of all of them.
 #
-# kv_add_area(<area> [USES <logic libs>] [UI_USES <ui libs>] [MAIN_USES <ui libs>] [LIBS <extra libs>])
+# kv_add_area(<area> [USES <logic libs>] [UI_USES <ui libs>] [LIBS <extra libs>])
 set(KV_NOWIDGETS_DIR "${CMAKE_SOURCE_DIR}/cmake/nowidgets")
 
 function(kv_add_area area)
-    cmake_parse_arguments(ARG "" "" "USES;UI_USES;MAIN_USES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "USES;UI_USES;LIBS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
     set(logic_sources "")
     set(ui_sources "")
-    set(main_sources "")
     foreach(file IN LISTS sources)
         get_filename_component(name "${file}" NAME)
-        if(name MATCHES "^fmain\\.")
-            list(APPEND main_sources "${file}")
-        elseif(name MATCHES "^f[A-Z]" OR file MATCHES "/widgets/")
+        if(name MATCHES "^f[A-Z]" OR file MATCHES "/widgets/")
             list(APPEND ui_sources "${file}")
         else()
             list(APPEND logic_sources "${file}")
@@ -39,10 +35,5 @@ function(kv_add_area area)
         add_library(${area}_ui STATIC ${ui_sources})
         set_property(TARGET ${area}_ui APPEND PROPERTY AUTOGEN_TARGET_DEPENDS ${ui_sources})
         target_link_libraries(${area}_ui PUBLIC ${area} Qt6::Widgets Qt6::PrintSupport ${ARG_UI_USES})
-    endif()
-
-    if(main_sources)
-        add_library(${area}_main STATIC ${main_sources})
-        target_link_libraries(${area}_main PUBLIC ${area}_ui ${ARG_MAIN_USES})
     endif()
 endfunction()

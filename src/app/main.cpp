@@ -8,7 +8,7 @@
 #include "core/KVProg.h"
 #include "core/Progini.h"
 #include "core/fSplash.h"
-#include "core/fmain.h"
+#include "app/fmain.h"
 #include "core/widgets/KVWidgetPrompts.h"
 #include "entry/KVEntryCommands.h"
 #include "entry/TStatistik.h"

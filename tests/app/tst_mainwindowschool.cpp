@@ -3,7 +3,7 @@
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
-#include "core/fmain.h"
+#include "app/fmain.h"
 #include "core/widgets/KVStatusSymbols.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"

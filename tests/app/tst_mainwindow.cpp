@@ -4,7 +4,7 @@
 #include "core/KVProg.h"
 #include "core/KVSettingsStore.h"
 #include "core/Progini.h"
-#include "core/fmain.h"
+#include "app/fmain.h"
 #include "model/Data.h"
 #include "KVScriptedPrompts.h"
 

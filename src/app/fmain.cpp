@@ -1,4 +1,4 @@
-#include "core/fmain.h"
+#include "app/fmain.h"
 
 #include "core/KVDate.h"
 #include "core/KVPaths.h"
