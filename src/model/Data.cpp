@@ -485,7 +485,7 @@ void TdmData::installTableEvents()
                         record.Value(QStringLiteral("Name")).toString() + QStringLiteral(", ")
                             + record.Value(QStringLiteral("Vorname")).toString());
     };
-    table.OnPostError = [this](TKVTable &, const TKVDbError &error) { return postError(error); };
+    table.OnPostError = [this](TKVTable &t, const TKVDbError &error) { return postError(t, error); };
     table.OnEditError = [this](TKVTable &t, const TKVDbError &error) { return editError(t, error); };
     connect(&table, &TKVTable::recordCountChanged, this, [this] { updateRecordCount(); });
 }
@@ -511,9 +511,17 @@ void TdmData::beforePost(TKVTable &table)
         SchoolYearList() << year;
 }
 
-TKVErrorAction TdmData::postError(const TKVDbError &error)
+TKVErrorAction TdmData::postError(TKVTable &table, const TKVDbError &error)
 {
     switch (error.Code()) {
+    case TKVDbErrorCode::RecordChanged:
+        // Another user stored the pupil since it was read: nothing is written
+        // over that, and the user sees what is stored now.
+        KVPrompt().message(QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."),
+                           QString(), TKVPromptIcon::Warning);
+        table.Cancel();
+        table.Refresh();
+        return TKVErrorAction::Abort;
     case TKVDbErrorCode::KeyViolation:
         KVPrompt().message(QStringLiteral("Datenbankfehler: Doppelter Eintrag in Schlüsselfeld!\rEin Datensatz mit diesem Eintrag ist bereits vorhanden.\rBitte ändern Sie die Daten und speichern Sie erneut."),
                            QString(), TKVPromptIcon::Error);
@@ -533,7 +541,7 @@ TKVErrorAction TdmData::editError(TKVTable &table, const TKVDbError &error)
 {
     switch (error.Code()) {
     case TKVDbErrorCode::TableLocked:
-        return postError(error);
+        return postError(table, error);
     case TKVDbErrorCode::RecordChanged:
         KVPrompt().message(QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert. Die Daten werden jetzt aktualisiert."),
                            QString(), TKVPromptIcon::Warning);

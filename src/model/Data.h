@@ -86,7 +86,7 @@ private:
     void installTableEvents();
     void newRecord(TKVTable &table);
     void beforePost(TKVTable &table);
-    TKVErrorAction postError(const TKVDbError &error);
+    TKVErrorAction postError(TKVTable &table, const TKVDbError &error);
     TKVErrorAction editError(TKVTable &table, const TKVDbError &error);
     void updateRecordCount();
     QStringList distinctValues(const QString &field, const QString &schoolYear) const;
