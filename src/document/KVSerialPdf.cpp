@@ -30,6 +30,7 @@ KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &file
     , m_fileName(fileName)
     , m_producer(producer)
     , m_progress(progress)
+    , m_folder(fileName)
 {
     const int threads = qBound(1, QThread::idealThreadCount(), kMaxWorkers);
     m_workers.setMaxThreadCount(threads);
@@ -38,14 +39,14 @@ KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &file
     // As many parts as threads, so they all finish at about the same time.
     m_recordsPerPart = qBound(kMinRecordsPerPart, (recordCount + threads - 1) / threads, kMaxRecordsPerPart);
     if (!m_folder.isValid()) {
-        m_error = KVPdfExport::writeError();
+        m_error = KVPdfExport::writeError(m_folder.errorString());
         m_failed = true;
     }
 }
 
 KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &producer, int recordCount,
-                         TKVProgress &progress)
-    : KVSerialPdf(templateDocument, QString(), producer, recordCount, progress)
+                         TKVProgress &progress, const QString &partsBeside)
+    : KVSerialPdf(templateDocument, partsBeside, producer, recordCount, progress)
 {
     m_filePerRecord = true;
 }

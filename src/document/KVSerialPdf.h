@@ -12,13 +12,13 @@
 
 #include "document/KVDataFieldResolver.h"
 #include "document/KVMerge.h"
+#include "document/KVPartFolder.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QSemaphore>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QThreadPool>
 
 #include <atomic>
@@ -35,9 +35,10 @@ public:
     // added; the progress is told how many are written while the caller waits.
     KVSerialPdf(const KVDocument &templateDocument, const QString &fileName, const QString &producer, int recordCount,
                 TKVProgress &progress);
-    // Every record into a file of its own, in a temporary folder that lives
-    // as long as this object (recordFiles).
-    KVSerialPdf(const KVDocument &templateDocument, const QString &producer, int recordCount, TKVProgress &progress);
+    // Every record into a file of its own, in a hidden folder beside the file
+    // the records are meant for; it lives as long as this object (recordFiles).
+    KVSerialPdf(const KVDocument &templateDocument, const QString &producer, int recordCount, TKVProgress &progress,
+                const QString &partsBeside);
     // Without finish(), the workers stop and the file stays as it was.
     ~KVSerialPdf();
     KVSerialPdf(const KVSerialPdf &) = delete;
@@ -83,7 +84,7 @@ private:
     TKVProgress &m_progress;
     qsizetype m_recordsPerPart = 1;
 
-    QTemporaryDir m_folder;
+    KVPartFolder m_folder; // beside the result
     std::vector<std::unique_ptr<Part>> m_parts;
     Part *m_filling = nullptr;
     int m_added = 0;

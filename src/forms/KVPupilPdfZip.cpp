@@ -215,7 +215,7 @@ bool TKVPupilPdfZip::Write(TKVTable &pupils, const TKVFieldReader &record, const
 
     progress.start(QString(), count);
     TKVFormFieldResolver resolver(record);
-    KVSerialPdf pdf(m_form, producer, count, progress);
+    KVSerialPdf pdf(m_form, producer, count, progress, zipFile);
     QStringList names;
     names.reserve(count);
     bool going = true;

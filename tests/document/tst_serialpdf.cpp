@@ -8,11 +8,16 @@
 #include "document/KVFields.h"
 #include "document/KVSerialPdf.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+
+#include <algorithm>
+#include <limits>
 
 class TestSerialPdf : public QObject
 {
@@ -22,6 +27,7 @@ private slots:
     void pagesFollowTheRecordsAcrossParts();
     void emptyRunWritesOneEmptyPage();
     void unwritableFileFails();
+    void partsLieBesideTheResultAndGo();
 };
 
 namespace {
@@ -36,6 +42,12 @@ public:
         return KVFieldAnswer::plain(QStringLiteral("Nr. %1").arg(record));
     }
 };
+
+// The hidden part folders in a folder.
+QStringList partFolders(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral(".*.parts-*")}, QDir::Dirs | QDir::Hidden);
+}
 
 // "Schüler <field> aus <file name>" on one page.
 std::unique_ptr<KVDocument> numberTemplate()
@@ -93,10 +105,45 @@ void TestSerialPdf::unwritableFileFails()
     NumberResolver resolver;
     KVSerialPdf pdf(*numberTemplate(), file, QStringLiteral("KVS"), 3, progress);
     for (int i = 0; i < 3; ++i)
-        QVERIFY(pdf.add(resolver));
+        pdf.add(resolver); // the run may know at once that it cannot write there
     QVERIFY(!pdf.finish());
     QVERIFY(!pdf.errorString().isEmpty());
     QVERIFY(!QFile::exists(file));
+}
+
+// Pupils' forms never lie in the shared temporary folder: the parts are kept
+// beside the result while it is written, and go with the run. Part folders of
+// a run that was killed are removed by the next one; a living run's stay.
+void TestSerialPdf::partsLieBesideTheResultAndGo()
+{
+    QTemporaryDir dir;
+    const QString dead = QStringLiteral(".alt.pdf.parts-%1-abc123").arg(std::numeric_limits<int>::max());
+    const QString living = QStringLiteral(".neu.pdf.parts-%1-abc123").arg(QCoreApplication::applicationPid());
+    QVERIFY(QDir(dir.path()).mkpath(dead + QStringLiteral("/Teil")));
+    QVERIFY(QDir(dir.path()).mkdir(living));
+
+    class Watch : public TKVNoProgress
+    {
+    public:
+        QString folder;
+        QStringList seen;
+        bool step(int, const QString & = {}) override
+        {
+            seen += partFolders(folder);
+            return true;
+        }
+    } watch;
+    watch.folder = dir.path();
+    NumberResolver resolver;
+    {
+        KVSerialPdf pdf(*numberTemplate(), dir.filePath(QStringLiteral("alle.pdf")), QStringLiteral("KVS"), 40, watch);
+        for (resolver.record = 0; resolver.record < 40; ++resolver.record)
+            QVERIFY(pdf.add(resolver));
+        QVERIFY(pdf.finish());
+    }
+    QVERIFY(std::any_of(watch.seen.begin(), watch.seen.end(),
+                        [](const QString &name) { return name.startsWith(QStringLiteral(".alle.pdf.parts-")); }));
+    QCOMPARE(partFolders(dir.path()), QStringList{living});
 }
 
 QTEST_MAIN(TestSerialPdf)
