@@ -116,6 +116,8 @@ bool TdmData::openDatabase(const QString &file, bool exclusive)
         try {
             m_db.Open(file, options);
             RememberPassword(file, options.password);
+            if (m_db.UsesOldKey() && !m_db.ReadOnly())
+                renewKey(file, options);
             return true;
         } catch (const TKVDbError &error) {
             if (error.Code() != TKVDbErrorCode::PasswordNeeded)
@@ -126,6 +128,20 @@ bool TdmData::openDatabase(const QString &file, bool exclusive)
                 return false;
         }
     }
+}
+
+// A school encrypted the way of older versions gets the current key. When
+// that cannot be done now (another user has it open), it stays as it is
+// until it is next opened.
+void TdmData::renewKey(const QString &file, const TKVOpenOptions &options)
+{
+    m_db.Close();
+    try {
+        ChangeFilePassword(file, options.password, options.password);
+    } catch (const TKVDbError &) {
+        // opened the old way below
+    }
+    m_db.Open(file, options);
 }
 
 void TdmData::showOpenError()

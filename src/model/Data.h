@@ -81,6 +81,7 @@ signals:
 
 private:
     bool openDatabase(const QString &file, bool exclusive);
+    void renewKey(const QString &file, const TKVOpenOptions &options);
     void showOpenError();
     void loadOpenedSchool();
     void installTableEvents();

@@ -38,6 +38,7 @@ private slots:
     void aSchoolNameIsNoPath();
     void aSampleSchoolIsWrittenWholeOrNotAtAll();
     void anInterruptedPasswordChangeLeavesNoClearCopy();
+    void aSchoolEncryptedTheOldWayGetsTheNewKey();
 
 private:
     void openSample();
@@ -315,6 +316,40 @@ void TestDataModule::anInterruptedPasswordChangeLeavesNoClearCopy()
     QVERIFY(m_data->OpenSchool());
     QVERIFY(!QFile::exists(leftOver));
     QVERIFY(QFile::exists(table));
+}
+
+// A school that an older version encrypted (the engine keyed with the
+// password itself) opens with its password and is then rewritten with the
+// Argon2id key.
+void TestDataModule::aSchoolEncryptedTheOldWayGetsTheNewKey()
+{
+    QVERIFY(m_data->CreateSampleSchool());
+    const QString table = TdmData::TableFileOf(JoinPath(m_prog->DataFolder(), QStringLiteral("Musterschule")));
+    const QString old = table + QStringLiteral(".alt");
+    {
+        TKVDatabase plain;
+        plain.Open(table, {.create = true}); // ATTACH may make the new file
+        plain.Execute(QStringLiteral("ATTACH DATABASE ?1 AS alt KEY 'geheim'"), {old});
+        plain.Execute(QStringLiteral("PRAGMA alt.kdf_iter = %1").arg(CipherKdfIterations));
+        plain.Execute(QStringLiteral("SELECT sqlcipher_export('alt')"));
+        plain.Execute(QStringLiteral("DETACH DATABASE alt"));
+    }
+    QVERIFY(QFile::remove(table) && QFile::rename(old, table));
+    {
+        TKVDatabase check;
+        check.Open(table, {.password = QStringLiteral("geheim")});
+        QVERIFY(check.UsesOldKey());
+    }
+
+    TKVPromptScope prompts;
+    m_data->RememberPassword(table, QStringLiteral("geheim"));
+    m_prog->DatabaseName = QStringLiteral("Musterschule");
+    QVERIFY(m_data->OpenSchool());
+    QCOMPARE(m_data->tbDaten().RecordCount(), 60);
+    m_data->CloseSchool();
+    TKVDatabase renewed;
+    renewed.Open(table, {.password = QStringLiteral("geheim")});
+    QVERIFY(!renewed.UsesOldKey());
 }
 
 QTEST_GUILESS_MAIN(TestDataModule)

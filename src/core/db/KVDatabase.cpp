@@ -1,5 +1,6 @@
 #include "core/db/KVDatabase.h"
 
+#include "core/db/KVCipherKey.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVGermanCollation.h"
 #include "core/db/KVSqlite.h"
@@ -41,6 +42,31 @@ void run(sqlite3 *db, const char *sql)
         ThrowEngineError(db, rc);
 }
 
+OwnedHandle openHandle(const QString &fileName, int flags)
+{
+    sqlite3 *raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, flags, nullptr);
+    OwnedHandle db(raw);
+    if (rc != SQLITE_OK)
+        ThrowEngineError(db.get(), rc);
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), TKVDatabase::BusyTimeoutMs);
+    RegisterGermanText(db.get());
+    return db;
+}
+
+void applyKey(sqlite3 *db, const QByteArray &key)
+{
+    if (key.isEmpty() || sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
+        ThrowEngineError(db, SQLITE_NOMEM);
+}
+
+// Whether the key opens the file: its first read succeeds.
+bool keyFits(sqlite3 *db)
+{
+    return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 } // namespace
 
 TKVDatabase::~TKVDatabase()
@@ -56,20 +82,22 @@ void TKVDatabase::Open(const QString &fileName, const TKVOpenOptions &options)
     if (options.create && !readOnly)
         flags |= SQLITE_OPEN_CREATE;
 
-    sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, flags, nullptr);
-    OwnedHandle db(raw);
-    if (rc != SQLITE_OK)
-        ThrowEngineError(db.get(), rc);
-    sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), BusyTimeoutMs);
-    RegisterGermanText(db.get());
-
+    OwnedHandle db = openHandle(fileName, flags);
+    bool oldKey = false;
     if (!options.password.isEmpty()) {
-        const QByteArray key = options.password.toUtf8();
-        if (sqlite3_key(db.get(), key.constData(), int(key.size())) != SQLITE_OK)
-            ThrowEngineError(db.get(), sqlite3_extended_errcode(db.get()));
-        run(db.get(), QByteArray("PRAGMA kdf_iter = " + QByteArray::number(CipherKdfIterations)).constData());
+        // A file that has its salt was keyed from it; a new file gets one.
+        QByteArray salt = CipherSaltOf(fileName);
+        const bool existing = !salt.isEmpty();
+        if (!existing)
+            salt = NewCipherSalt();
+        applyKey(db.get(), CipherKeyText(options.password, salt));
+        if (existing && !keyFits(db.get())) {
+            // Written by an older version: the password itself was the key.
+            db = openHandle(fileName, flags);
+            applyKey(db.get(), options.password.toUtf8());
+            run(db.get(), QByteArray("PRAGMA kdf_iter = " + QByteArray::number(CipherKdfIterations)).constData());
+            oldKey = true;
+        }
     }
     try {
         // The first read proves the key (or that the file is a database at all).
@@ -88,6 +116,7 @@ void TKVDatabase::Open(const QString &fileName, const TKVOpenOptions &options)
     }
 
     m_readOnly = readOnly || sqlite3_db_readonly(db.get(), "main") == 1;
+    m_oldKey = oldKey;
     m_fileName = fileName;
     m_db = db.release();
 }

@@ -24,7 +24,8 @@ struct TKVOpenOptions
     bool create = false;    // create the file when it is missing
 };
 
-// Key derivation rounds of encrypted files; part of the file format.
+// Key derivation rounds of files encrypted by older versions, which keyed the
+// engine with the password itself (KVCipherKey.h has the current scheme).
 inline constexpr int CipherKdfIterations = 256000;
 
 class TKVDatabase
@@ -44,6 +45,8 @@ public:
 
     bool IsOpen() const { return m_db != nullptr; }
     bool ReadOnly() const { return m_readOnly; }
+    // Encrypted the way of older versions; TdmData rewrites such a school.
+    bool UsesOldKey() const { return m_oldKey; }
     QString FileName() const { return m_fileName; }
 
     TKVStatement Prepare(const QString &sql) const;
@@ -61,4 +64,5 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_fileName;
     bool m_readOnly = false;
+    bool m_oldKey = false;
 };

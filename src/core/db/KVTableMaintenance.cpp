@@ -1,6 +1,7 @@
 #include "core/db/KVTableMaintenance.h"
 
 #include "core/KVPaths.h"
+#include "core/db/KVCipherKey.h"
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVTableSchema.h"
@@ -154,9 +155,10 @@ void ChangeFilePassword(const QString &fileName, const QString &oldPassword, con
             if (source.ReadOnly())
                 throw TKVDbError(TKVDbErrorCode::Other,
                                  QStringLiteral("Die Datei %1 ist schreibgeschützt.").arg(fileName));
-            source.Execute(QStringLiteral("ATTACH DATABASE ?1 AS neu KEY ?2"), {newFile, newPassword});
-            if (!newPassword.isEmpty())
-                source.Execute(QStringLiteral("PRAGMA neu.kdf_iter = %1").arg(CipherKdfIterations));
+            const QByteArray key = newPassword.isEmpty() ? QByteArray() : CipherKeyText(newPassword, NewCipherSalt());
+            if (!newPassword.isEmpty() && key.isEmpty())
+                throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Der Schlüssel kann nicht abgeleitet werden."));
+            source.Execute(QStringLiteral("ATTACH DATABASE ?1 AS neu KEY ?2"), {newFile, QString::fromLatin1(key)});
             source.Execute(QStringLiteral("SELECT sqlcipher_export('neu')"));
             source.Execute(QStringLiteral("DETACH DATABASE neu"));
         }

@@ -4,6 +4,7 @@
 #include "KVDbFixture.h"
 
 #include "core/db/KVDbError.h"
+#include "core/db/KVSqlite.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTransaction.h"
@@ -57,6 +58,8 @@ private slots:
     void encryptedFileHidesPupils();
     void changesPasswordBothWays();
     void failedPasswordChangeKeepsFile();
+    void keyIsDerivedWithArgon2AndItsSalt();
+    void fileOfAnOlderVersionStillOpens();
     void upgradesOlderFormat();
     void checksAndRebuildsIndexes();
     void keepsPropertiesAndNestedTransactions();
@@ -111,6 +114,64 @@ void TestKVDatabase::changesPasswordBothWays()
     QCOMPARE(db.Value("SELECT Zensuren FROM laufbahnempfehlung").toByteArray(), QByteArray("\0\1\2", 3));
     QVERIFY(IsCurrentFormat(db));
     QCOMPARE(filesIn(dir.path()), QStringList{"Laufbahnempfehlung.dat"});
+}
+
+namespace {
+
+// Opens a file the way older versions keyed it: the password itself, PBKDF2 rounds.
+bool opensTheOldWay(const QString &file, const QByteArray &password)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_key(db, password.constData(), int(password.size()));
+    sqlite3_exec(db, QByteArray("PRAGMA kdf_iter = " + QByteArray::number(CipherKdfIterations)).constData(), nullptr,
+                 nullptr, nullptr);
+    const bool opens = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS alt(a); SELECT count(*) FROM sqlite_master",
+                                    nullptr, nullptr, nullptr)
+        == SQLITE_OK;
+    sqlite3_close(db);
+    return opens;
+}
+
+} // namespace
+
+// A stolen file resists guessing: its key comes from Argon2id over the
+// password and the file's own random salt, never from the password alone.
+void TestKVDatabase::keyIsDerivedWithArgon2AndItsSalt()
+{
+    QTemporaryDir dir;
+    const QString file = CreateSchoolFile(dir.path(), "geheim");
+    const QByteArray salt = rawBytes(file).left(16);
+    QVERIFY(!salt.startsWith("SQLite"));
+    QVERIFY(!opensTheOldWay(file, "geheim"));
+    TKVDatabase db;
+    db.Open(file, {.password = "geheim"});
+    QVERIFY(!db.UsesOldKey());
+    db.Close();
+
+    // Another file with the same password has another salt, so another key.
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("b"))));
+    const QString second = CreateSchoolFile(dir.filePath(QStringLiteral("b")), "geheim");
+    QVERIFY(rawBytes(second).left(16) != salt);
+}
+
+void TestKVDatabase::fileOfAnOlderVersionStillOpens()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("alt.dat"));
+    QVERIFY(opensTheOldWay(file, "geheim"));
+    TKVDatabase db;
+    db.Open(file, {.password = "geheim"});
+    QVERIFY(db.UsesOldKey());
+    db.Close();
+    QCOMPARE(openError(file, "falsch"), TKVDbErrorCode::PasswordNeeded);
+
+    // Rewritten with the current key, it no longer opens the old way.
+    ChangeFilePassword(file, "geheim", "geheim");
+    db.Open(file, {.password = "geheim"});
+    QVERIFY(!db.UsesOldKey());
+    db.Close();
+    QVERIFY(!opensTheOldWay(file, "geheim"));
 }
 
 void TestKVDatabase::failedPasswordChangeKeepsFile()
