@@ -9,6 +9,7 @@
 #include "document/KVSpellChecker.h"
 #include "document/widgets/KVRichTextEditor.h"
 #include "entry/KVJustificationCheck.h"
+#include "entry/KVPupilLabel.h"
 #include "entry/KVSchoolYearLists.h"
 #include "entry/fUpdateDataFields.h"
 #include "entry/fZeugnisdaten.h"
@@ -425,10 +426,7 @@ bool TfrmEmpfehlung::saveData(bool ask)
     TKVTable &table = m_data.tbDaten();
     if (KVProg().ReadOnly || !isDirty())
         return true;
-    if (ask
-        && KVPrompt().question(QStringLiteral("Möchten Sie die Daten für ") + lbName->text() + QStringLiteral(" speichern?"),
-                               TKVButtons::YesNo, KVProg().ProductName, TKVPromptIcon::Question)
-            != TKVAnswer::Yes) {
+    if (ask && !AskToSavePupil(lbName->text())) {
         // Not saving means not saving: a step to the next pupil would store the result fields otherwise.
         table.Cancel();
         return true;
@@ -476,8 +474,7 @@ void TfrmEmpfehlung::movePupil(bool next)
 void TfrmEmpfehlung::updateNavigation()
 {
     const TKVTable &table = m_data.tbDaten();
-    lbName->setText(field(table, "Name") + QStringLiteral(", ") + field(table, "Vorname") + QStringLiteral("  ")
-                    + field(table, "Klasse") + QStringLiteral("  "));
+    lbName->setText(PupilLabel(table));
     btVorheriger->setVisible(table.CurrentRow() > 0);
     btNaechster->setVisible(table.CurrentRow() < table.RecordCount() - 1);
 }

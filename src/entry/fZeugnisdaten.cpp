@@ -6,6 +6,7 @@
 #include "core/KVPrompt.h"
 #include "core/KVSound.h"
 #include "core/db/KVDbError.h"
+#include "entry/KVPupilLabel.h"
 #include "entry/widgets/KVGridDelegate.h"
 #include "model/Data.h"
 
@@ -239,8 +240,7 @@ void TfrmZeugnisdaten::reject()
 void TfrmZeugnisdaten::loadTables()
 {
     const TKVTable &table = m_data.tbDaten();
-    auto field = [&table](const char *name) { return table.FieldValue(QLatin1String(name)).toString(); };
-    lbName->setText(field("Name") + QStringLiteral(", ") + field("Vorname") + QStringLiteral("  ") + field("Klasse") + QStringLiteral("  "));
+    lbName->setText(PupilLabel(table));
 
     TZeugnis record;
     record.LoadFromStream(table.FieldValue(kZensuren).toByteArray());
@@ -256,10 +256,7 @@ bool TfrmZeugnisdaten::saveData(bool ask)
 {
     if (KVProg().ReadOnly || !m_modified)
         return true;
-    if (ask
-        && KVPrompt().question(QStringLiteral("Möchten Sie die Daten für ") + lbName->text() + QStringLiteral(" speichern?"),
-                               TKVButtons::YesNo, KVProg().ProductName, TKVPromptIcon::Question)
-            != TKVAnswer::Yes)
+    if (ask && !AskToSavePupil(lbName->text()))
         return true;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);

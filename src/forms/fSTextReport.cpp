@@ -7,6 +7,7 @@
 #include "core/widgets/KVProgramIcon.h"
 #include "document/KVDocument.h"
 #include "document/widgets/KVPageView.h"
+#include "entry/KVPupilLabel.h"
 #include "forms/KVFormReport.h"
 #include "forms/fSTextReportPrint.h"
 #include "model/Data.h"
@@ -24,11 +25,6 @@
 namespace {
 
 const QString kAssessmentList = QStringLiteral("Gutachtenliste");
-
-QString field(TKVTable &table, const char *name)
-{
-    return table.FieldValue(QLatin1String(name)).toString();
-}
 
 } // namespace
 
@@ -175,9 +171,7 @@ void TfrmSTextReport::showCurrentPupil()
 void TfrmSTextReport::showDocument()
 {
     TKVTable &table = m_data.tbDaten();
-    lbName->setText(table.IsEmpty() ? QString()
-                                    : field(table, "Name") + QStringLiteral(", ") + field(table, "Vorname")
-                                          + QStringLiteral("  ") + field(table, "Klasse") + QStringLiteral("  "));
+    lbName->setText(table.IsEmpty() ? QString() : PupilLabel(table));
     m_view->setDocument(&m_report->Document());
     updateNavigation();
     updateStatus();

@@ -1,5 +1,8 @@
 #include "entry/widgets/KVDialogParts.h"
 
+#include "core/KVProg.h"
+#include "core/KVPrompt.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,4 +63,11 @@ QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left)
     for (QPushButton *button : right)
         row->addWidget(button);
     return row;
+}
+
+bool AskToSavePupil(const QString &label)
+{
+    return KVPrompt().question(QStringLiteral("Möchten Sie die Daten für ") + label + QStringLiteral(" speichern?"),
+                               TKVButtons::YesNo, KVProg().ProductName, TKVPromptIcon::Question)
+        == TKVAnswer::Yes;
 }

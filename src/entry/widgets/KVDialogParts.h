@@ -33,3 +33,6 @@ QPushButton *NewDefaultButton(const char *name, const QString &caption, QWidget 
 // The row of buttons at the foot of a dialog: `left` (if any) on the left,
 // the others on the right.
 QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left = nullptr);
+
+// "Möchten Sie die Daten für <label> speichern?" (Yes/No); true for Yes.
+bool AskToSavePupil(const QString &label);

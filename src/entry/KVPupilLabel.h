@@ -1,0 +1,9 @@
+#pragma once
+// The name label of the pupil windows and the form preview:
+// Name + ", " + Vorname + "  " + Klasse + "  ".
+
+#include <QString>
+
+class TKVTable;
+
+QString PupilLabel(const TKVTable &table);
