@@ -74,7 +74,8 @@ public:
         if (m_reply->isRunning())
             m_loop.exec();
         m_stall.stop();
-        receive(); // what arrived together with the end
+        if (m_reply->isOpen())
+            receive(); // what arrived together with the end
         if (m_result.ok())
             checkEnd();
         delete m_reply;
