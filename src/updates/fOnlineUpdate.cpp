@@ -206,7 +206,7 @@ void TfrmOnlineUpdate::showError(const QString &instruction, const QString &reas
     dialog.title = kCaption;
     dialog.icon = TKVPromptIcon::Error;
     dialog.instruction = instruction;
-    dialog.content = reason.toHtmlEscaped();
+    dialog.content = reason;
     KVPrompt().taskDialog(dialog);
 }
 

@@ -100,6 +100,38 @@ private slots:
         QCOMPARE(prompts->shown().first().text, QStringLiteral("Bestätigen Sie den Neustart."));
     }
 
+    // A file that does not match its checksum: the wizard says so, nothing is installed.
+    void wizardRefusesABrokenFile()
+    {
+        TKVTestUpdateServer broken;
+        QVERIFY(broken.Start());
+        QJsonObject file = broken.File(QStringLiteral("{APP}/laufbahnempfehlung"), QStringLiteral("neu"), "new program");
+        broken.http.Serve(QStringLiteral("/software/updates/neu"), QByteArray("new progrAm"));
+        broken.Publish(broken.Signed(TKVTestUpdateServer::Offer(QStringLiteral("2.0.1"), {file})));
+        TKVUpdateSettings settings;
+        settings.server = broken.Server();
+        TKVUpdater update(settings, broken.PublicKey(), TKVUpdateFolders::Of(*m_prog));
+        TKVPromptScope prompts;
+        RunInWindow([&] { QVERIFY(!TfrmOnlineUpdate::Execute(update, QStringLiteral("1.0.0"), false, nullptr)); },
+                    [](QDialog *window) {
+                        auto *wizard = qobject_cast<TfrmOnlineUpdate *>(window);
+                        wizard->btStart->click();
+                        wizard->btWeiter->click();
+                        wizard->btUpdate->click();
+                        QCOMPARE(wizard->pages->currentWidget(), wizard->pgDownload);
+                        QCOMPARE(wizard->lbDownload->text(), QStringLiteral("Fehler beim Download des Updates"));
+                        QVERIFY(wizard->btVerlassen->isVisible() && !wizard->btAbbruch->isVisible());
+                        screenshot(wizard, QStringLiteral("assistent-4-fehler"));
+                        wizard->btVerlassen->click();
+                    });
+        QCOMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->shown().first().instruction, QStringLiteral("Fehler beim Download des Updates"));
+        QVERIFY(prompts->shown().first().text.startsWith(QStringLiteral("Die Datei \"laufbahnempfehlung\" ist beschädigt")));
+        QCOMPARE(readFile(programFile()), QByteArray("old program"));
+        QCOMPARE(QDir(m_dir.filePath(QStringLiteral("Programm"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("laufbahnempfehlung")});
+    }
+
     // Installed by the package manager: the offer and where to get it, no files touched.
     void packageInstallationOnlyShowsTheOffer()
     {
