@@ -39,7 +39,8 @@ grep -q "$version" <<<"$installed"
 
 echo "== start under xvfb-run"
 # The window must still be there after a few seconds.
-HOME="$home" timeout 60 xvfb-run -a bash -c \
+# Its own temporary folder keeps it apart from a running development build (single-instance socket).
+HOME="$home" TMPDIR="$home" timeout 60 xvfb-run -a bash -c \
     '/usr/bin/laufbahnempfehlung & pid=$!; sleep 4; kill -0 $pid; kill $pid; wait $pid || true'
 
 echo "== remove"
