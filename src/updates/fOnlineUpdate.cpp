@@ -172,8 +172,13 @@ QWidget *TfrmOnlineUpdate::createDownloadPage()
     pbDatei->setObjectName(QStringLiteral("pbDatei"));
     pbUpdate = new QProgressBar(page);
     pbUpdate->setObjectName(QStringLiteral("pbUpdate"));
+    lbFehler = new QLabel(page);
+    lbFehler->setObjectName(QStringLiteral("lbFehler"));
+    lbFehler->setWordWrap(true);
+    lbFehler->hide();
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(lbDownload);
+    layout->addWidget(lbFehler);
     layout->addWidget(new QLabel(QStringLiteral("Verlauf Dateidownload"), page));
     layout->addWidget(pbDatei);
     layout->addWidget(new QLabel(QStringLiteral("Verlauf Update"), page));
@@ -267,6 +272,8 @@ void TfrmOnlineUpdate::install()
         return;
     }
     lbDownload->setText(m_updater.Error().instruction);
+    lbFehler->setText(m_updater.Error().reason);
+    lbFehler->show();
     showPage(pgDownload, {btVerlassen});
     showError(m_updater.Error().instruction, m_updater.Error().reason);
 }

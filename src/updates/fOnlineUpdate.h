@@ -36,6 +36,7 @@ public:
     QPlainTextEdit *meWasIstNeu = nullptr;
     QListWidget *lsKomponenten = nullptr;
     QLabel *lbDownload = nullptr;
+    QLabel *lbFehler = nullptr;
     QProgressBar *pbDatei = nullptr;
     QProgressBar *pbUpdate = nullptr;
     QPushButton *btStart = nullptr;

@@ -112,7 +112,7 @@ TfrmUpdates::TfrmUpdates(QWidget *parent)
     layout->addWidget(top);
     layout->addWidget(panel);
     layout->addLayout(bottom);
-    setFixedWidth(520);
+    panel->setMinimumWidth(500);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

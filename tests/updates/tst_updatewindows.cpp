@@ -120,6 +120,7 @@ private slots:
                         wizard->btUpdate->click();
                         QCOMPARE(wizard->pages->currentWidget(), wizard->pgDownload);
                         QCOMPARE(wizard->lbDownload->text(), QStringLiteral("Fehler beim Download des Updates"));
+                        QVERIFY(wizard->lbFehler->text().contains(QStringLiteral("SHA-256")));
                         QVERIFY(wizard->btVerlassen->isVisible() && !wizard->btAbbruch->isVisible());
                         screenshot(wizard, QStringLiteral("assistent-4-fehler"));
                         wizard->btVerlassen->click();
