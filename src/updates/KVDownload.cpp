@@ -51,7 +51,7 @@ public:
         m_manager.setProxyFactory(new TKVSystemProxies);
         m_manager.setCache(nullptr);
         QNetworkRequest request(address);
-        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("KVS"));
+        request.setHeader(QNetworkRequest::UserAgentHeader, options.agent);
         request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);

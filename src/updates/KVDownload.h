@@ -14,6 +14,8 @@ class TKVProgress;
 
 struct TKVDownloadOptions
 {
+    // The program's name sent with the request.
+    QString agent = QStringLiteral("KVS");
     // The host that the address and every redirect must stay on; empty: the
     // host of the address itself.
     QString allowedHost;

@@ -22,6 +22,9 @@ const QString kDownloadFailed = QStringLiteral("Fehler beim Download des Updates
 const QString kNoFiles = QStringLiteral("Auf dem Server wurden keine Dateien gefunden");
 const QString kInstallFailed = QStringLiteral("Das Update konnte nicht installiert werden.");
 
+// The update server knows the requests of the update by this name.
+const QString kUpdateAgent = QStringLiteral("TWebUpdate");
+
 // The control file is small; anything this large is not one.
 constexpr qint64 kControlFileLimit = 1024 * 1024;
 
@@ -96,13 +99,20 @@ bool TKVUpdater::fail(const QString &instruction, const QString &reason)
     return false;
 }
 
+TKVDownloadOptions TKVUpdater::downloadOptions() const
+{
+    TKVDownloadOptions options;
+    options.agent = kUpdateAgent;
+    options.timeout = std::chrono::seconds(m_settings.timeoutSeconds);
+    return options;
+}
+
 bool TKVUpdater::Check()
 {
     const QUrl address = m_settings.ControlFile();
     QBuffer controlFile;
     controlFile.open(QIODevice::WriteOnly);
-    TKVDownloadOptions options;
-    options.timeout = std::chrono::seconds(m_settings.timeoutSeconds);
+    TKVDownloadOptions options = downloadOptions();
     options.maximumBytes = kControlFileLimit;
     const TKVDownloadResult result = DownloadTo(address, controlFile, options);
     if (!result.ok()) {
@@ -146,8 +156,7 @@ bool TKVUpdater::Install(TKVProgress &fileProgress, TKVProgress &updateProgress)
             return fail(kInstallFailed, WithReason(QStringLiteral("Die Datei \"%1\" kann nicht angelegt werden.").arg(targets.at(i)),
                                                    target->errorString()));
         TKVHashingWriter writer(*target);
-        TKVDownloadOptions options;
-        options.timeout = std::chrono::seconds(m_settings.timeoutSeconds);
+        TKVDownloadOptions options = downloadOptions();
         options.maximumBytes = file.size;
         options.progress = &fileProgress;
         fileProgress.start(file.Name(), int(file.size / 1024));

@@ -9,6 +9,7 @@
 #include "updates/KVUpdateSettings.h"
 
 class TKVProgress;
+struct TKVDownloadOptions;
 
 // A failure as the wizard shows it: one of its fixed lines and the reason.
 struct TKVUpdateError
@@ -36,6 +37,7 @@ public:
 
 private:
     bool fail(const QString &instruction, const QString &reason);
+    TKVDownloadOptions downloadOptions() const;
 
     TKVUpdateSettings m_settings;
     QByteArray m_publicKey;

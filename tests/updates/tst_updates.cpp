@@ -143,6 +143,7 @@ private slots:
                                                      {QStringLiteral("Daten/Formulare/Neu/Brief.stv"), "new form"}};
         QCOMPARE(snapshot(m_root.path()), expected);
         QVERIFY2(QFileInfo(program).isExecutable(), "the program keeps its permissions");
+        QCOMPARE(m_server.http.UserAgents().last(), QStringLiteral("TWebUpdate"));
     }
 
     // Every refusal leaves the folders as they were and says why.
