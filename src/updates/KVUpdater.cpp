@@ -176,8 +176,8 @@ bool TKVUpdater::Install(TKVProgress &fileProgress, TKVProgress &updateProgress)
     updateProgress.finish();
 
     for (TKVStagedFile &file : staged) {
-        if (!QFileInfo::exists(file.target))
-            continue;
+        if (!QFileInfo(file.target).isFile())
+            continue; // nothing to keep; a folder in the way fails at its rename below
         file.backup = backupName(file.target);
         QFile::remove(file.backup);
         if (!QFile::copy(file.target, file.backup)) {

@@ -11,6 +11,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
+
 class TKVTestHttpServer : public QObject
 {
 public:
@@ -20,6 +22,7 @@ public:
         QByteArray body;
         QByteArray location; // for redirects
         bool stall = false;
+        std::function<void()> onRequest; // runs when the path is asked for
     };
 
     bool Start() { return m_server.listen(QHostAddress::LocalHost, 0); }
@@ -31,7 +34,7 @@ public:
     quint16 Port() const { return m_server.serverPort(); }
 
     void Serve(const QString &path, const Answer &answer) { m_answers.insert(path, answer); }
-    void Serve(const QString &path, const QByteArray &body) { Serve(path, Answer{200, body, {}, false}); }
+    void Serve(const QString &path, const QByteArray &body) { Serve(path, Answer{200, body, {}, false, {}}); }
 
     const QStringList &Requests() const { return m_requests; }
     const QStringList &UserAgents() const { return m_userAgents; }
@@ -60,7 +63,9 @@ private:
         for (const QByteArray &line : lines)
             if (line.toLower().startsWith("user-agent:"))
                 m_userAgents.append(QString::fromLatin1(line.mid(11).trimmed()));
-        const Answer answer = m_answers.value(path, Answer{404, "<html><body>Not Found</body></html>", {}, false});
+        const Answer answer = m_answers.value(path, Answer{404, "<html><body>Not Found</body></html>", {}, false, {}});
+        if (answer.onRequest)
+            answer.onRequest();
         QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason(answer.status) + "\r\n";
         if (!answer.location.isEmpty())
             head += "Location: " + answer.location + "\r\n";

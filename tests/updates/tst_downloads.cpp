@@ -23,11 +23,11 @@ private slots:
     {
         QVERIFY(m_server.Start());
         m_server.Serve(QStringLiteral("/formulare/Sammlung.zip"), QByteArray(5000, 'z'));
-        m_server.Serve(QStringLiteral("/umgezogen.zip"), {302, {}, "/formulare/Sammlung.zip", false});
+        m_server.Serve(QStringLiteral("/umgezogen.zip"), {302, {}, "/formulare/Sammlung.zip", false, {}});
         m_server.Serve(QStringLiteral("/leer.zip"), QByteArray());
         m_server.Serve(QStringLiteral("/fremd.zip"),
-                       {302, {}, QStringLiteral("http://localhost:%1/formulare/Sammlung.zip").arg(m_server.Port()).toLatin1(), false});
-        m_server.Serve(QStringLiteral("/haengt.zip"), {200, "PK", {}, true});
+                       {302, {}, QStringLiteral("http://localhost:%1/formulare/Sammlung.zip").arg(m_server.Port()).toLatin1(), false, {}});
+        m_server.Serve(QStringLiteral("/haengt.zip"), {200, "PK", {}, true, {}});
     }
 
     // A form collection arrives whole, also through a redirect on the same host,

@@ -183,7 +183,7 @@ private slots:
 
         QJsonArray stalled = programFiles();
         QJsonObject slow = m_server.File(QStringLiteral("{APP}/langsam"), QStringLiteral("langsam"), "slow");
-        m_server.http.Serve(QStringLiteral("/software/updates/langsam"), {200, "sl", {}, true});
+        m_server.http.Serve(QStringLiteral("/software/updates/langsam"), {200, "sl", {}, true, {}});
         stalled.append(slow);
         QTest::newRow("stalled file") << m_server.Signed(TKVTestUpdateServer::Offer(QStringLiteral("2.0.1"), stalled)) << downloadFailed
                                       << QStringLiteral("langsam: Der Server hat 1 Sekunden lang keine Daten gesendet");
@@ -218,6 +218,29 @@ private slots:
         QCOMPARE(update.Error().instruction, instruction);
         QVERIFY2(update.Error().reason.startsWith(reason), qPrintable(update.Error().reason));
         QCOMPARE(snapshot(m_root.path()), before);
+    }
+
+    // A file that cannot take its place (a folder of its name appeared meanwhile)
+    // puts back the files already replaced.
+    void failedReplacementPutsTheOldFilesBack()
+    {
+        const QString late = m_root.filePath(QStringLiteral("Programm/spaet"));
+        QJsonArray files = programFiles();
+        files.append(m_server.File(QStringLiteral("{APP}/spaet"), QStringLiteral("spaet"), "late file"));
+        m_server.http.Serve(QStringLiteral("/software/updates/spaet"),
+                            {200, "late file", {}, false, [late] { QDir().mkpath(late); }});
+        m_server.Publish(m_server.Signed(TKVTestUpdateServer::Offer(QStringLiteral("2.0.1"), files)));
+        auto before = snapshot(m_root.path());
+        TKVUpdater update = updater();
+        TKVNoProgress progress;
+        QVERIFY(update.Check());
+        QVERIFY(!update.Install(progress, progress));
+        QCOMPARE(update.Error().instruction, QStringLiteral("Das Update konnte nicht installiert werden."));
+        QVERIFY2(update.Error().reason.startsWith(QStringLiteral("Die Datei \"%1\" kann nicht ersetzt werden; das Programm bleibt unverändert.")
+                                                      .arg(QDir::cleanPath(late))),
+                 qPrintable(update.Error().reason));
+        QCOMPARE(snapshot(m_root.path()), before);
+        QVERIFY(QFileInfo(late).isDir());
     }
 
     // A target that cannot be written (a folder of that name) stops the update
