@@ -130,6 +130,15 @@ bool KVPdfExport::addDocument(KVDocument &document)
     return m_error.isEmpty();
 }
 
+bool KVPdfExport::addPage(const QSizeF &paper, const std::function<void(QPainter &)> &paint)
+{
+    if (!m_error.isEmpty() || !startPage(paper))
+        return false;
+    paint(*m_painter);
+    ++m_pages;
+    return true;
+}
+
 bool KVPdfExport::finish()
 {
     // A file without documents still gets its one (empty) page.
