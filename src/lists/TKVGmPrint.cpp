@@ -22,6 +22,12 @@ QPageLayout layoutOf(const TKVCanvasPage &page)
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
+bool addPdfPage(KVPdfExport &pdf, const TKVCanvasPage &page)
+{
+    return pdf.addPage(page.paper * kTwipsPerCm,
+                       [&page](QPainter &painter) { PaintCanvasPage(painter, page, kTwipsPerCm); });
+}
+
 } // namespace
 
 const std::vector<TKVListDefinition> &TKVGmPrint::Lists()
@@ -68,10 +74,7 @@ bool TKVGmPrint::WritePdf(const QString &name, const TKVListContext &context, co
 {
     KVPdfExport pdf(fileName, producer);
     TKVPageCanvas canvas;
-    canvas.SetPageSink([&pdf](const TKVCanvasPage &page) {
-        return pdf.addPage(page.paper * kTwipsPerCm,
-                           [&page](QPainter &painter) { PaintCanvasPage(painter, page, kTwipsPerCm); });
-    });
+    canvas.SetPageSink([&pdf](const TKVCanvasPage &page) { return addPdfPage(pdf, page); });
     try {
         Build(name, canvas, context);
     } catch (const TKVDbError &dbError) {
@@ -84,6 +87,20 @@ bool TKVGmPrint::WritePdf(const QString &name, const TKVListContext &context, co
     }
     if (pages)
         *pages = pdf.pageCount();
+    return true;
+}
+
+bool TKVGmPrint::WriteCanvasPdf(const TKVPageCanvas &canvas, const QString &fileName, const QString &producer,
+                                QString &error)
+{
+    KVPdfExport pdf(fileName, producer);
+    for (const TKVCanvasPage &page : canvas.Pages())
+        if (!addPdfPage(pdf, page))
+            break;
+    if (!pdf.finish()) {
+        error = pdf.errorString();
+        return false;
+    }
     return true;
 }
 

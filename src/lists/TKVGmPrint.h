@@ -20,7 +20,10 @@ struct TKVListDefinition
     QString name;     // as the print chooser shows it
     QString jobTitle; // of the print job and the preview
     TKVListBuilder build;
-    bool banded = false; // a banded list: printed at once unless a preview is wanted
+    // Banded lists only: whether the list has records (an empty one is
+    // announced, then printed with its title); they print at once unless a
+    // preview is wanted.
+    std::function<bool(const TKVListContext &)> hasRecords = {};
 };
 
 class TKVGmPrint
@@ -39,6 +42,10 @@ public:
     // message in `error` when the file cannot be written or the data read.
     static bool WritePdf(const QString &name, const TKVListContext &context, const QString &fileName,
                          const QString &producer, QString &error, int *pages = nullptr);
+
+    // Writes the pages a canvas holds into a PDF file.
+    static bool WriteCanvasPdf(const TKVPageCanvas &canvas, const QString &fileName, const QString &producer,
+                               QString &error);
 
     // Paints the pages from … to (counted from 1) of a canvas that holds all
     // of its pages onto a printer (or another paged device), `copies` times;
