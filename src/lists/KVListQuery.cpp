@@ -27,22 +27,19 @@ QString ColumnText(const TKVStatement &query, int column)
 
 QString TKVListQuery::Sql() const
 {
-    QStringList selected;
-    for (const QString &column : columns)
-        selected << QuoteIdentifier(column);
     QStringList conditions;
     if (schoolYear != AllSchoolYears)
         conditions << comparable(QStringLiteral("Schuljahr")) + QStringLiteral(" = ?");
     if (!condition.isEmpty())
         conditions << QLatin1Char('(') + condition + QLatin1Char(')');
-    QString sql = QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
                   + QuoteIdentifier(StudentTableName);
     if (!conditions.isEmpty())
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     if (!order.isEmpty()) {
         QStringList keys;
         for (const QString &column : order)
-            keys << QuoteIdentifier(column) + QStringLiteral(" COLLATE ") + GermanCollationName;
+            keys << column + QStringLiteral(" COLLATE ") + GermanCollationName;
         sql += QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
     }
     return sql;

@@ -14,11 +14,11 @@ class TKVDatabase;
 
 struct TKVListQuery
 {
-    QStringList columns;
+    QStringList columns;        // SQL expressions of the program, never outside text
     QString schoolYear;         // "<alle>": every school year
     QString condition;          // SQL over the columns, with ? for `params`
     QVariantList params;
-    QStringList order;
+    QStringList order;          // columns or their aliases
 
     QString Sql() const;
     QVariantList Params() const;

@@ -2,9 +2,12 @@
 
 #include "core/db/KVDbError.h"
 #include "document/KVPdfExport.h"
+#include "lists/KVBandedLists.h"
 #include "lists/KVClassGradeLists.h"
 #include "lists/KVPageCanvas.h"
+#include "lists/KVPupilSheets.h"
 #include "lists/KVRecommendationLists.h"
+#include "lists/KVStatisticsPrintouts.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
@@ -32,12 +35,25 @@ bool addPdfPage(KVPdfExport &pdf, const TKVCanvasPage &page)
 
 const std::vector<TKVListDefinition> &TKVGmPrint::Lists()
 {
+    // In the order of the print chooser's groups "Listen", "Statistik" and "Zusatz".
     static const std::vector<TKVListDefinition> lists{
+        {QStringLiteral("Terminliste Elterngespräche"), QStringLiteral("Terminliste Elterngespräche"),
+         BuildAppointmentList, HasAppointments},
         {QStringLiteral("Laufbahnempfehlungen nach Klassen"), QStringLiteral("Laufbahnempfehlungen nach Klassen"),
          BuildRecommendationsByClass},
         {QStringLiteral("Laufbahnempfehlungen nach Schulformen"),
          QStringLiteral("Laufbahnempfehlungen nach Schulformen"), BuildRecommendationsBySchoolForm},
+        {QStringLiteral("Schüler ohne Schulanmeldung"), QStringLiteral("Schüler ohne Schulanmeldung"),
+         BuildUnregisteredList, HasUnregistered},
+        {QStringLiteral("Erhebungsbogen nach Anlage 5"), QStringLiteral("Erhebungsbogen nach Anlage 5"),
+         BuildTransitionSurvey},
+        {QStringLiteral("Schülerzahlen nach Schulformen"), QStringLiteral("Schülerzahlen nach Schulformen"),
+         BuildPupilNumbers},
+        {QStringLiteral("Schülerbogen für Konferenz"), QStringLiteral("Schülerbogen für Konferenz"),
+         BuildConferenceSheets},
         {QStringLiteral("Zensurenliste GS (Leerformular)"), QStringLiteral("Zensurenliste GS"), BuildGradeList},
+        {QStringLiteral("Schülerbeobachtungsbogen"), QStringLiteral("Schülerbeobachtungsbogen"),
+         BuildObservationSheets},
         {QStringLiteral("allgemeine Organisationsliste"), QStringLiteral("allgemeine Organisationsliste"),
          BuildOrganisationList},
     };

@@ -225,16 +225,34 @@ void TestClassLists::pdfOfEverySampleList()
         QStringList page1; // texts of the first page
     };
     const QList<Expected> expected{
+        {QStringLiteral("Terminliste Elterngespräche"), 2,
+         {QStringLiteral("Elterngespräche zur Deredozidivozidivevirev"), QStringLiteral("Klasse 4a"),
+          QStringLiteral("Schuljahr 2003/2004"), QStringLiteral("KVS Deredozidivozidivevirev - Terminliste Elterngespräche")}},
         {QStringLiteral("Laufbahnempfehlungen nach Klassen"), 3,
          {QStringLiteral("Vuvevererovadiruvurevadir Klasse 4a"), QStringLiteral("Name, Vorname"),
-          QStringLiteral("KVS Deredozidivozidivevirev")}},
-        {QStringLiteral("Laufbahnempfehlungen nach Schulformen"), 7, {QStringLiteral("Vuvevererovadiruvurevadir: ")}},
+          QStringLiteral("1 Bauer, Jörg GY GY GY GY V7"), QStringLiteral("KVS Deredozidivozidivevirev")}},
+        {QStringLiteral("Laufbahnempfehlungen nach Schulformen"), 7, {QStringLiteral("Vuvevererovadiruvurevadir: FÖ")}},
+        {QStringLiteral("Schüler ohne Schulanmeldung"), 1,
+         {QStringLiteral("Schüler ohne Anmeldung bei weiterführender Schule"),
+          QStringLiteral("KVS Deredozidivozidivevirev - Schüler ohne Schulanmeldung")}},
+        {QStringLiteral("Erhebungsbogen nach Anlage 5"), 1,
+         {QStringLiteral("(Schuljahr 2003/2004)"), QStringLiteral("Übergangsentscheidung der Eltern (A)"),
+          QStringLiteral("(Unterschrift)")}},
+        {QStringLiteral("Schülerzahlen nach Schulformen"), 1,
+         {QStringLiteral("Vuvevererovadiruvurevadir 2003/2004"), QStringLiteral("Benötigte Plätze bei weiterführenden Schulen"),
+          QStringLiteral("Gymnasium Musterhausen 23 20")}},
+        {QStringLiteral("Schülerbogen für Konferenz"), 60,
+         {QStringLiteral("Schülerbogen für die Trend-/Gutachtenkonferenz"), QStringLiteral("Bauer, Jörg")}},
         {QStringLiteral("Zensurenliste GS (Leerformular)"), 6,
          {QStringLiteral("Zensurenliste Klasse 4a 2003/2004"), QStringLiteral("Klassenlehrer/in:"),
           QStringLiteral("Zensurenliste GS NI")}},
+        {QStringLiteral("Schülerbeobachtungsbogen"), 60,
+         {QStringLiteral("Schülerbeobachtungsbogen"), QStringLiteral("Bauer, Jörg * ")}},
         {QStringLiteral("allgemeine Organisationsliste"), 3,
          {QStringLiteral("Klasse 4a 2003/2004"), QStringLiteral("Organisationsliste")}},
     };
+    QCOMPARE(expected.size(), TKVGmPrint::ListNames().size());
+    m_school->data().tbDaten().SetIndexName(QStringLiteral("ixKlasse"));
     for (const Expected &list : expected) {
         const QString file = dir.filePath(list.list + QStringLiteral(".pdf"));
         QString error;
