@@ -5,6 +5,8 @@
 #include <QStringList>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -55,17 +57,41 @@ QPointF lineOrigin(const QPointF &anchor, double width, TKVTextAlign align)
     return anchor;
 }
 
-void paintText(QPainter &painter, const TKVCanvasItem &item)
+// The fonts of one page with their ascent, made once each.
+class TKVPageFonts
 {
-    const QFont font = CanvasQFont(item.font);
-    const QFontMetricsF metrics(font);
+public:
+    const std::pair<QFont, double> &operator()(const TKVCanvasFont &font)
+    {
+        const auto key = std::make_tuple(font.name, font.size, font.bold, font.underline);
+        auto found = m_fonts.find(key);
+        if (found == m_fonts.end()) {
+            const QFont qfont = CanvasQFont(font);
+            found = m_fonts.emplace(key, std::make_pair(qfont, QFontMetricsF(qfont).ascent())).first;
+        }
+        return found->second;
+    }
+
+    double width(const TKVCanvasFont &font, const QString &text)
+    {
+        return QFontMetricsF((*this)(font).first).horizontalAdvance(text);
+    }
+
+private:
+    std::map<std::tuple<QString, double, bool, bool>, std::pair<QFont, double>> m_fonts;
+};
+
+void paintText(QPainter &painter, const TKVCanvasItem &item, TKVPageFonts &fonts)
+{
+    const auto &[font, ascent] = fonts(item.font);
     painter.setFont(font);
     painter.setPen(item.font.color);
     painter.save();
     painter.translate(units(item.from));
     painter.rotate(-item.angle);
-    const QPointF origin = lineOrigin(QPointF(0, 0), metrics.horizontalAdvance(item.text), item.align);
-    painter.drawText(QPointF(origin.x(), origin.y() + metrics.ascent()), item.text);
+    const double width = item.align == TKVTextAlign::Left ? 0 : fonts.width(item.font, item.text);
+    const QPointF origin = lineOrigin(QPointF(0, 0), width, item.align);
+    painter.drawText(QPointF(origin.x(), origin.y() + ascent), item.text);
     painter.restore();
 }
 
@@ -211,21 +237,30 @@ void TKVPageCanvas::Fill(double x1, double y1, double x2, double y2, TKVBrush br
     add(std::move(item));
 }
 
+const QFontMetricsF &TKVPageCanvas::metrics(const TKVCanvasFont &font) const
+{
+    const auto key = std::make_tuple(font.name, font.size, font.bold, font.underline);
+    auto found = m_metrics.find(key);
+    if (found == m_metrics.end())
+        found = m_metrics.emplace(key, QFontMetricsF(CanvasQFont(font))).first;
+    return found->second;
+}
+
 double TKVPageCanvas::TextWidth(const QString &text) const
 {
-    return QFontMetricsF(CanvasQFont(m_font)).horizontalAdvance(text) / CanvasUnitsPerCm;
+    return metrics(m_font).horizontalAdvance(text) / CanvasUnitsPerCm;
 }
 
 void TKVPageCanvas::fit(TKVCanvasItem &item, double maxWidth) const
 {
     if (maxWidth <= 0 || item.text.isEmpty())
         return;
-    const double width = QFontMetricsF(CanvasQFont(item.font)).horizontalAdvance(item.text) / CanvasUnitsPerCm;
+    const double width = metrics(item.font).horizontalAdvance(item.text) / CanvasUnitsPerCm;
     if (width <= maxWidth)
         return;
-    item.font.size *= std::max(kSmallestShrink, maxWidth / width);
-    const QFontMetricsF smaller(CanvasQFont(item.font));
-    item.text = smaller.elidedText(item.text, Qt::ElideRight, maxWidth * CanvasUnitsPerCm);
+    // In tenths of a point, so that the few sizes that occur keep their metrics.
+    item.font.size = std::floor(item.font.size * std::max(kSmallestShrink, maxWidth / width) * 10) / 10;
+    item.text = metrics(item.font).elidedText(item.text, Qt::ElideRight, maxWidth * CanvasUnitsPerCm);
 }
 
 void TKVPageCanvas::Text(double x, double y, const QString &text, TKVTextAlign align, double maxWidth)
@@ -275,6 +310,7 @@ void PaintCanvasPage(QPainter &painter, const TKVCanvasPage &page, double pixels
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(QRectF(QPointF(0, 0), page.paper * CanvasUnitsPerCm), Qt::white);
+    TKVPageFonts fonts;
     for (const TKVCanvasItem &item : page.items) {
         switch (item.kind) {
         case TKVCanvasItem::Kind::Line:
@@ -294,7 +330,7 @@ void PaintCanvasPage(QPainter &painter, const TKVCanvasPage &page, double pixels
             break;
         }
         case TKVCanvasItem::Kind::Text:
-            paintText(painter, item);
+            paintText(painter, item, fonts);
             break;
         case TKVCanvasItem::Kind::TextBox:
             paintTextBox(painter, item);

@@ -14,12 +14,15 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <tuple>
 #include <vector>
 
 class QPainter;
@@ -113,10 +116,13 @@ private:
     void add(TKVCanvasItem item);
     // The text and font size with which `text` fits into maxWidth.
     void fit(TKVCanvasItem &item, double maxWidth) const;
+    // Metrics are kept per font: lists measure thousands of texts in a few fonts.
+    const QFontMetricsF &metrics(const TKVCanvasFont &font) const;
 
     QSizeF m_paper;
     TKVCanvasFont m_font;
     std::vector<TKVCanvasPage> m_pages;
+    mutable std::map<std::tuple<QString, double, bool, bool>, QFontMetricsF> m_metrics;
     PageSink m_sink;
     int m_handedOn = 0;
     bool m_sinkFailed = false;

@@ -39,14 +39,17 @@ void countColumn(TKVTransitionFigures &figures, const QString &prefix, const QSt
             figures.Add(prefix + code, found * pupils);
 }
 
-// The pupils of the school year (all for "<alle>"), foreign ones only when asked.
+// The pupils of the school year (all for "<alle>"), foreign ones only when
+// asked. Written on the plain columns (an empty text and NULL are alike in
+// both tests), so that the engine reads the table straight through.
 QString pupilCondition(const QString &schoolYear, bool foreignOnly, QVariantList &params)
 {
-    QString condition = foreignOnly ? QStringLiteral("IFNULL(Staat, '') NOT IN ('', ?)")
-                                    : QStringLiteral("IFNULL(Staat, '') <> ?");
+    QString condition = foreignOnly ? QStringLiteral("Staat <> '' AND Staat <> ?")
+                                    : QStringLiteral("(Staat IS NULL OR Staat <> ?)");
     params << (foreignOnly ? QStringLiteral("D") : QStringLiteral("XX"));
     if (schoolYear != AllSchoolYears) {
-        condition += QStringLiteral(" AND IFNULL(Schuljahr, '') = ?");
+        condition += schoolYear.isEmpty() ? QStringLiteral(" AND IFNULL(Schuljahr, '') = ?")
+                                          : QStringLiteral(" AND Schuljahr = ?");
         params << schoolYear;
     }
     return condition;
@@ -101,16 +104,15 @@ int Occurrences(const QString &code, const QString &text)
     return count;
 }
 
-// The pupils are grouped by their four school-form columns in the engine, so
-// the counting runs over the few distinct combinations only.
+// The engine counts the pupils by their four school-form columns, so that
+// the codes are looked for only in the few distinct combinations.
 TKVTransitionFigures ComputeTransitionFigures(const TKVDatabase &db, const QString &schoolYear, bool foreignOnly)
 {
     QVariantList params;
     const QString condition = pupilCondition(schoolYear, foreignOnly, params);
-    TKVStatement query = db.Prepare(
-        QStringLiteral("SELECT IFNULL(HJ_SF, ''), IFNULL(EW_SF, ''), IFNULL(EM_SF, ''), IFNULL(AM_SF, ''), COUNT(*) "
-                       "FROM laufbahnempfehlung WHERE ")
-        + condition + QStringLiteral(" GROUP BY 1, 2, 3, 4"));
+    TKVStatement query = db.Prepare(QStringLiteral("SELECT HJ_SF, EW_SF, EM_SF, AM_SF, COUNT(*) FROM laufbahnempfehlung "
+                                                   "WHERE ")
+                                    + condition + QStringLiteral(" GROUP BY 1, 2, 3, 4"));
     query.BindAll(params);
     TKVTransitionFigures figures;
     while (query.Step()) {
