@@ -274,7 +274,9 @@ void drawSurveyHead(TKVPageCanvas &canvas, const TKVListContext &context)
 void drawSurveyFooter(TKVPageCanvas &canvas, const TKVListContext &context)
 {
     canvas.SetFont(10);
-    canvas.Text(12.5, 19.1, context.school.Ort + QStringLiteral(", ") + FormatDateText(Today(), QStringLiteral("d.m.yyyy")),
+    // Without a place the date stands alone.
+    const QString today = FormatDateText(Today(), QStringLiteral("d.m.yyyy"));
+    canvas.Text(12.5, 19.1, context.school.Ort.isEmpty() ? today : context.school.Ort + QStringLiteral(", ") + today,
                 TKVTextAlign::Center, 7.8);
     canvas.Line(8.5, 19.6, 16.5, 19.6);
     canvas.Line(18.5, 19.6, 26.5, 19.6);

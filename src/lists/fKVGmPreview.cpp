@@ -2,8 +2,10 @@
 
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
+#include "core/KVWaitCursor.h"
 #include "core/widgets/KVProgramIcon.h"
 #include "forms/fSTextReportPrint.h"
+#include "lists/KVDefaultPrinter.h"
 #include "lists/KVPageCanvas.h"
 #include "lists/TKVGmPrint.h"
 #include "lists/widgets/KVPageView.h"
@@ -18,6 +20,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -234,8 +237,12 @@ void TfrmKVGmPreview::Print()
     printer.setDocName(m_jobTitle);
     printer.setFullPage(true);
     printer.setFromTo(1, count);
+    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
     if (!ChoosePrinter(printer, this, true))
         return;
+    const TKVWaitCursor wait;
+    if (m_keepsChosenPrinter && printer.printerName() != defaultPrinter)
+        MakeDefaultPrinter(printer.printerName());
     const bool range = printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0;
     // A printer that makes the copies itself gets the pages once.
     const int copies = printer.supportsMultipleCopies() ? 1 : printer.copyCount();

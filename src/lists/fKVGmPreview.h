@@ -31,6 +31,9 @@ public:
     void SetZoom(double percent);
     void CopyPageToClipboard();
     void Print();
+    // The printer chosen in the print dialog becomes the system's default
+    // printer (the banded lists do so).
+    void SetKeepsChosenPrinter(bool keeps) { m_keepsChosenPrinter = keeps; }
     void SavePdf();
 
 protected:
@@ -44,6 +47,7 @@ private:
     const TKVPageCanvas &m_canvas;
     QString m_jobTitle;
     int m_page = 1;
+    bool m_keepsChosenPrinter = false;
     QPushButton *btVorherige = nullptr;
     QPushButton *btNaechste = nullptr;
     QListWidget *lwThumbnails = nullptr;

@@ -57,6 +57,7 @@ void PrintList(const QString &name, QWidget *parent, bool previewWanted)
     QApplication::processEvents();
     TfrmKVGmPreview preview(canvas, jobTitle,
                             banded ? QStringLiteral(" Druckvorschau") : QStringLiteral("Druckvorschau"), parent);
+    preview.SetKeepsChosenPrinter(banded);
     preview.exec();
 }
 

@@ -262,6 +262,7 @@ void TestClassLists::pdfOfEverySampleList()
         const QStringList texts = PdfPageTexts(file);
         QCOMPARE(texts.size(), pages);
         QCOMPARE(pages, list.pages);
+        // KV_KEEP_LISTS=FOLDER keeps the files (the pictures in docs/screenshots/lists are made from them).
         if (!qEnvironmentVariableIsEmpty("KV_KEEP_LISTS"))
             QFile::copy(file, qEnvironmentVariable("KV_KEEP_LISTS") + QLatin1Char('/') + list.list + QStringLiteral(".pdf"));
         for (const QString &text : list.page1)

@@ -86,6 +86,15 @@ void TestListWindows::previewOfSeveralPages()
     QCOMPARE(page->width(), qRound(21.0 * page->logicalDpiX() / 2.54));
     preview.ZoomWholePage();
     QVERIFY(page->height() <= preview.findChild<QWidget *>(QStringLiteral("saSeite"))->height());
+
+    // KV_SCREENSHOT=FILE keeps a picture of the window (docs/screenshots).
+    if (!qEnvironmentVariableIsEmpty("KV_SCREENSHOT")) {
+        preview.resize(1200, 800);
+        preview.ShowPage(1);
+        preview.ZoomToPageWidth();
+        QTest::qWait(200);
+        QVERIFY(preview.grab().save(qEnvironmentVariable("KV_SCREENSHOT")));
+    }
 }
 
 void TestListWindows::previewOfOnePage()
