@@ -25,6 +25,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 
 namespace {
@@ -117,16 +118,20 @@ int main(int argc, char **argv)
     addPupils(data.Database(), 100000);
     {
         QList<qint64> times;
+        QList<qint64> cpuTimes; // the processor time of the run: what a busy machine does not inflate
         for (int run = 0; run < 7; ++run) {
             QElapsedTimer timer;
             timer.start();
+            const std::clock_t cpuStart = std::clock();
             const TKVTransitionFigures figures = ComputeTransitionFigures(data.Database(), kYear, false);
             times << timer.elapsed();
+            cpuTimes << qint64((std::clock() - cpuStart) * 1000 / CLOCKS_PER_SEC);
             if (figures.UGTotal() == 0)
                 return 1;
         }
         const qint64 median = medianOf(times);
-        std::printf("transition figures over 100000 pupils: median %lld ms (7 runs)\n", median);
+        std::printf("transition figures over 100000 pupils: median %lld ms, processor time %lld ms (7 runs)\n", median,
+                    medianOf(cpuTimes));
         std::printf("%s (target: under 100 ms)\n", median < 100 ? "OK" : "MISSED");
         ok = ok && median < 100;
     }
