@@ -29,6 +29,7 @@
 #include "entry/fUpdateDataFields.h"
 #include "entry/fZeugnisdaten.h"
 #include "forms/fDBPrint.h"
+#include "lists/fUebersicht.h"
 #include "textmodules/fTBTabelle.h"
 #include "updates/fUpdates.h"
 
@@ -168,7 +169,11 @@ void TfrmMain::createCommands()
         RefreshData();
     });
     acZeugnisnoten->setShortcut(Qt::Key_F8);
-    acStatistik = command("acStatistik", QStringLiteral("Statistik"));
+    acStatistik = command("acStatistik", QStringLiteral("Statistik"), [this] {
+        DimHeader();
+        ShowStatistics(this);
+        RefreshData();
+    });
     mnuIndexSchuelerNr = command("mnuIndexSchuelerNr", QStringLiteral("Schüler-Nr"),
                                  [this] { sortBy(mnuIndexSchuelerNr, QStringLiteral("ixSchuelerNr")); });
     mnuIndexName = command("mnuIndexName", QStringLiteral("Name"), [this] { sortBy(mnuIndexName, QStringLiteral("ixName")); });

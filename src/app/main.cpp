@@ -13,6 +13,8 @@
 #include "entry/KVEntryCommands.h"
 #include "entry/TStatistik.h"
 #include "forms/KVFormCommands.h"
+#include "lists/KVListCommands.h"
+#include "lists/fListPrintouts.h"
 #include "model/Data.h"
 #include "model/KVDataCommands.h"
 #include "textmodules/KVSchoolTextModules.h"
@@ -115,6 +117,8 @@ int main(int argc, char *argv[])
     RegisterDataCommands();
     RegisterFormCommands();
     RegisterEntryCommands();
+    RegisterListCommands();
+    RegisterListPrintouts();
 
     // The run after an installation passes "UPDATE" and always opens the window path.
     const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));

@@ -25,7 +25,7 @@ public:
 
     bool isSequential() const override { return true; }
     qint64 written() const { return m_written; }
-    QByteArray tail() const { return m_tail; }
+    QByteArray tail() const { return m_tail.right(kTailSize); }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
@@ -35,8 +35,9 @@ protected:
         if (done != length)
             return -1;
         m_written += length;
+        // Trimmed only now and then: the writer sends many small pieces.
         m_tail.append(data, length);
-        if (m_tail.size() > kTailSize)
+        if (m_tail.size() > 4 * kTailSize)
             m_tail.remove(0, m_tail.size() - kTailSize);
         return length;
     }
@@ -128,6 +129,15 @@ bool KVPdfExport::addDocument(KVDocument &document)
     }
     document.setFieldMarkersVisible(markers);
     return m_error.isEmpty();
+}
+
+bool KVPdfExport::addPage(const QSizeF &paper, const std::function<void(QPainter &)> &paint)
+{
+    if (!m_error.isEmpty() || !startPage(paper))
+        return false;
+    paint(*m_painter);
+    ++m_pages;
+    return true;
 }
 
 bool KVPdfExport::finish()

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class KVDocument;
@@ -25,6 +26,9 @@ public:
 
     // Lays the document out and appends its pages; false once writing failed.
     bool addDocument(KVDocument &document);
+    // Appends one page of the paper size (twips, the device's pixels) that
+    // `paint` draws; false once writing failed.
+    bool addPage(const QSizeF &paper, const std::function<void(QPainter &)> &paint);
     bool finish();
 
     int pageCount() const { return m_pages; }

@@ -54,3 +54,6 @@ private:
 using TKVPrinterSetup = std::function<bool(QPrinter &printer, QWidget *parent)>;
 // Installs a printer setup and returns the previous one; an empty one restores the print dialog.
 TKVPrinterSetup InstallPrinterSetup(TKVPrinterSetup setup);
+// The installed printer setup or the print dialog; pageRange offers the
+// printer's from/to pages (set by the caller) for choice.
+bool ChoosePrinter(QPrinter &printer, QWidget *parent, bool pageRange = false);
