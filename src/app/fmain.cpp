@@ -29,6 +29,7 @@
 #include "entry/fUpdateDataFields.h"
 #include "entry/fZeugnisdaten.h"
 #include "forms/fDBPrint.h"
+#include "safety/fKVDBBackup.h"
 #include "textmodules/fTBTabelle.h"
 
 #include <QAction>
@@ -133,8 +134,15 @@ void TfrmMain::createCommands()
         SelectSchool(m_data);
         RefreshData();
     });
-    acDatensicherung = command("acDatensicherung", QStringLiteral("Daten&sicherung..."), {},
-                               QStringLiteral("Sicherungsdatei der Datenbank erstellen"));
+    acDatensicherung = command("acDatensicherung", QStringLiteral("Daten&sicherung..."), [this] {
+        if (!m_prog.EnsureDataFolder())
+            return;
+        DimHeader();
+        m_data.CloseSchool();
+        RefreshData();
+        TfrmKVDBBackup::ShowBackup(m_prog, m_data, this);
+        RefreshData();
+    }, QStringLiteral("Sicherungsdatei der Datenbank erstellen"));
     acDrucken = command("acDrucken", QStringLiteral("&Drucken..."), [this] {
         DimHeader();
         if (const std::optional<TKVPrintoutChoice> choice = ChoosePrintout(this))

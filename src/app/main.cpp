@@ -15,6 +15,10 @@
 #include "forms/KVFormCommands.h"
 #include "model/Data.h"
 #include "model/KVDataCommands.h"
+#include "safety/KVPasswordFile.h"
+#include "safety/KVRestore.h"
+#include "safety/KVSafetyCommands.h"
+#include "safety/fKVDirBackupZIP.h"
 #include "textmodules/KVSchoolTextModules.h"
 
 #include <QApplication>
@@ -48,6 +52,7 @@ int runCommandLine(int argc, char *argv[], const TKVStartOptions &options)
     if (!options.usageError.isEmpty() || options.help || options.version)
         return RunCommandLine(options, prog, out, err);
     prog.DataFolderOverride = options.dataFolder;
+    InstallPasswordFile(prog);
     if (!prog.CheckProgramPassword())
         return ExitFailure;
     ReadSettings(prog);
@@ -62,6 +67,8 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     TKVProg prog(QCoreApplication::applicationFilePath());
     TempFolderCleanup cleanup{prog};
     prog.DataFolderOverride = options.dataFolder;
+    InstallPasswordFile(prog);
+    prog.SetBackupAtClose(&TfrmKVDirBackupZIP::BackupAtClose);
     if (!prog.CheckProgramPassword())
         return ExitFailure;
     if (prog.CheckUpdateRun(arguments))
@@ -83,6 +90,7 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     ReadSettings(prog);
     if (!prog.DataFolderOverride.isEmpty() && !prog.EnsureDataFolder())
         return ExitFailure; // the given folder or none
+    RecoverInterruptedRestores(prog.DataFolder());
     TdmData::RemoveStaleSideFiles(prog.DataFolder());
     LocateSpellFolder(prog);
     LoadStatistik(prog.ProgramFolder());
@@ -114,6 +122,7 @@ int main(int argc, char *argv[])
     RegisterDataCommands();
     RegisterFormCommands();
     RegisterEntryCommands();
+    RegisterSafetyCommands();
 
     // The run after an installation passes "UPDATE" and always opens the window path.
     const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));

@@ -18,6 +18,9 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#include <windows.h>
 #endif
 
 QString IncludeBackslash(const QString &path)
@@ -265,5 +268,19 @@ void SyncFolder(const QString &folder)
     ::close(handle);
 #else
     Q_UNUSED(folder) // NTFS journals its folder entries itself
+#endif
+}
+
+bool SyncFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_UNIX
+    return ::fsync(f.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return FlushFileBuffers(HANDLE(_get_osfhandle(f.handle()))) != 0;
+#else
+    return true;
 #endif
 }

@@ -33,3 +33,5 @@ bool CheckWriteAccess(const QString &folder, bool warn);
 bool CommitDurably(QSaveFile &file);
 // Writes a folder's entries to the disk after a rename, where the platform allows.
 void SyncFolder(const QString &folder);
+// Writes a file's content to the disk (before it is given its final place by a rename).
+bool SyncFile(const QString &file);
