@@ -30,6 +30,7 @@
 #include "entry/fZeugnisdaten.h"
 #include "forms/fDBPrint.h"
 #include "safety/fKVDBBackup.h"
+#include "safety/fOptions.h"
 #include "textmodules/fTBTabelle.h"
 
 #include <QAction>
@@ -256,7 +257,14 @@ void TfrmMain::createCommands()
         TfrmLBESchuldaten::Execute(KVSchule(), m_prog.ReadOnly, this);
         RefreshData();
     }, QStringLiteral("Schuldaten eingeben"));
-    acEinstellungen = command("acEinstellungen", QStringLiteral("Einstellungen..."));
+    acEinstellungen = command("acEinstellungen", QStringLiteral("Einstellungen..."), [this] {
+        if (!TfrmOptions::Run(m_prog, this))
+            return;
+        // The school's settings were written: it is opened again with them.
+        m_data.CloseSchool();
+        m_data.OpenSchool();
+        RefreshData();
+    });
 
     acAnleitung = command("acAnleitung", QStringLiteral("Anleitung zum Programm"), [this] { showManual(); });
     acHilfeInternet = command("acHilfeInternet", QStringLiteral("Hilfe und &Updates im Internet..."),
