@@ -33,5 +33,9 @@ bool CheckWriteAccess(const QString &folder, bool warn);
 bool CommitDurably(QSaveFile &file);
 // Writes a folder's entries to the disk after a rename, where the platform allows.
 void SyncFolder(const QString &folder);
+// Puts a finished file in place of another in one step (on Windows as well):
+// its content reaches the disk first, the folder's entry after. Returns the
+// system's reason when that failed, an empty text otherwise.
+QString ReplaceFileDurably(const QString &newFile, const QString &target);
 // Writes a file's content to the disk (before it is given its final place by a rename).
 bool SyncFile(const QString &file);

@@ -10,6 +10,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace {
+
+bool isCompressed(const QString &entry)
+{
+    return entry.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || entry.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+QString writeError(const QString &reason)
+{
+    return WithReason(QStringLiteral("Die Sicherungsdatei konnte nicht geschrieben werden."), reason);
+}
+
+} // namespace
+
 const QStringList &BackupMasks()
 {
     static const QStringList masks{
@@ -59,30 +73,39 @@ TKVBackupOutcome MakeBackup(const TKVBackupRequest &request, TKVProgress &progre
         return outcome;
     }
 
+    // Writing takes most of the run, the check the rest.
+    progress.start(QStringLiteral("Sicherungsdatei wird geschrieben"), 100);
     TKVZipWriter writer(request.archive);
-    writer.SetComment(request.comment);
+    writer.setComment(request.comment);
     if (!request.password.isEmpty())
-        writer.SetEncryption(TKVZipEncryption::Aes256, request.password);
+        writer.setEncryption(TKVZipEncryption::Aes256, request.password);
     for (const QString &entry : entries) {
-        if (!writer.AddFile(entry, JoinPath(request.dataFolder, entry))) {
-            outcome.error = writer.ErrorText();
+        // Photos and PDF files are compressed already: stored as they are, they cost no time.
+        if (!writer.addFile(entry, JoinPath(request.dataFolder, entry), !isCompressed(entry))) {
+            outcome.error = writeError(writer.errorString());
+            progress.finish();
             return outcome;
         }
     }
-    if (!writer.Close(progress)) {
-        outcome.status = writer.Cancelled() ? TKVBackupOutcome::Cancelled : TKVBackupOutcome::Failed;
-        outcome.error = writer.ErrorText();
+    if (!writer.close(progress, 0, 70)) {
+        outcome.status = writer.fault() == TKVZipFault::Cancelled ? TKVBackupOutcome::Cancelled : TKVBackupOutcome::Failed;
+        outcome.error = writeError(writer.errorString());
+        progress.finish();
         return outcome;
     }
 
     // A backup is only a backup when it can be read: every entry to its end, CRC checked.
     KVPrompt().showWaitInfo(QStringLiteral("Sicherungsdatei wird geprüft"));
     TKVZipReader reader;
-    const bool sound = reader.Open(request.archive, request.password) && reader.EntryCount() == entries.size()
-        && reader.Verify(progress);
+    const bool sound = reader.open(request.archive, request.password) && reader.entries().size() == entries.size()
+        && reader.verify(progress, 70, 100);
+    const bool cancelled = reader.fault() == TKVZipFault::Cancelled;
+    reader.close();
     KVPrompt().hideWaitInfo();
+    progress.finish();
     if (!sound) {
         QFile::remove(request.archive);
+        outcome.status = cancelled ? TKVBackupOutcome::Cancelled : TKVBackupOutcome::Failed;
         outcome.error = QStringLiteral("Die Sicherungsdatei enthält fehlerhafte Dateien");
         return outcome;
     }

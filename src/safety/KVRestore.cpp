@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 // The hidden folders of a restore in the data folder; the dot keeps them out
@@ -36,17 +38,32 @@ QString refusedEntry(const QString &entry)
         + QStringLiteral("\". Es wurde nichts wiederhergestellt.");
 }
 
+bool isFolderEntry(const QString &entry)
+{
+    return entry.endsWith(QLatin1Char('/')) || entry.endsWith(QLatin1Char('\\'));
+}
+
+// The entry's path below the data folder; a folder entry is checked like the
+// file it would hold. Null for "..", absolute paths and drive letters.
+QString safePath(const QString &entry)
+{
+    if (!isFolderEntry(entry))
+        return KVZipEntryName::SafeRelativePath(entry);
+    const QString path = KVZipEntryName::SafeRelativePath(entry + QLatin1Char('x'));
+    return path.isNull() ? path : path.chopped(1);
+}
+
 // The school folder an archive holds: the first part of its first entry.
 QString databaseOf(const QString &firstEntry)
 {
-    return KVZipEntryName::SafeRelativePath(firstEntry).section(QLatin1Char('/'), 0, 0);
+    return safePath(firstEntry).section(QLatin1Char('/'), 0, 0);
 }
 
 // An entry's path inside the school folder; null when it leads anywhere else
 // ("..", an absolute path, a drive letter, another folder).
 QString pathInSchool(const QString &entry, const QString &database)
 {
-    const QString safe = KVZipEntryName::SafeRelativePath(entry);
+    const QString safe = safePath(entry);
     if (safe.isNull() || safe.section(QLatin1Char('/'), 0, 0) != database)
         return {};
     return safe.mid(database.size() + 1);
@@ -59,26 +76,26 @@ struct TKVEntryPlan
     QStringList folders;
 };
 
-TKVEntryPlan planEntries(const TKVZipReader &reader)
+TKVEntryPlan planEntries(const QList<TKVZipEntry> &entries)
 {
     TKVEntryPlan plan;
-    if (reader.EntryCount() == 0) {
+    if (entries.isEmpty()) {
         plan.error = unusableBackup();
         return plan;
     }
-    const QString database = databaseOf(reader.Entry(0).name);
+    const QString database = databaseOf(entries.first().name);
     if (!TdmData::IsSchoolName(database)) {
-        plan.error = refusedEntry(reader.Entry(0).name);
+        plan.error = refusedEntry(entries.first().name);
         return plan;
     }
-    for (int i = 0; i < reader.EntryCount(); ++i) {
-        const QString name = reader.Entry(i).name;
+    for (int i = 0; i < entries.size(); ++i) {
+        const QString &name = entries[i].name;
         const QString path = pathInSchool(name, database);
         if (path.isNull()) {
             plan.error = refusedEntry(name);
             return plan;
         }
-        if (path.isEmpty() || path.endsWith(QLatin1Char('/')))
+        if (isFolderEntry(name))
             plan.folders << path;
         else
             plan.files.append({i, path});
@@ -136,20 +153,20 @@ TKVBackupContents ReadBackupContents(const QString &archive)
 {
     TKVBackupContents contents;
     TKVZipReader reader;
-    if (!reader.Open(archive)) {
+    if (!reader.open(archive)) {
         contents.error = unusableBackup();
         return contents;
     }
-    contents.comment = reader.Comment();
-    contents.entries = reader.EntryCount();
-    const TKVEntryPlan plan = planEntries(reader);
+    const QList<TKVZipEntry> &entries = reader.entries();
+    contents.comment = reader.comment();
+    contents.entries = int(entries.size());
+    const TKVEntryPlan plan = planEntries(entries);
     if (!plan.error.isEmpty()) {
         contents.error = plan.error;
         return contents;
     }
-    contents.database = databaseOf(reader.Entry(0).name);
-    for (int i = 0; i < reader.EntryCount() && !contents.encrypted; ++i)
-        contents.encrypted = reader.Entry(i).encrypted;
+    contents.database = databaseOf(entries.first().name);
+    contents.encrypted = std::any_of(entries.begin(), entries.end(), [](const TKVZipEntry &entry) { return entry.encrypted; });
     return contents;
 }
 
@@ -164,11 +181,11 @@ TKVRestoreOutcome RestoreBackup(const TKVRestoreRequest &request, TKVProgress &p
     RecoverInterruptedRestores(request.dataFolder);
 
     TKVZipReader reader;
-    if (!reader.Open(request.archive, request.password)) {
+    if (!reader.open(request.archive, request.password)) {
         outcome.error = unusableBackup();
         return outcome;
     }
-    const TKVEntryPlan plan = planEntries(reader);
+    const TKVEntryPlan plan = planEntries(reader.entries());
     if (!plan.error.isEmpty()) {
         outcome.status = TKVRestoreOutcome::Refused;
         outcome.error = plan.error;
@@ -201,11 +218,12 @@ TKVRestoreOutcome RestoreBackup(const TKVRestoreRequest &request, TKVProgress &p
         if (!progress.step(i, path))
             return fail(TKVRestoreOutcome::Cancelled, {});
         const QString target = JoinPath(staging, path);
-        if (!ForceFolder(QFileInfo(target).absolutePath()) || !reader.ExtractToFile(index, target) || !SyncFile(target)) {
-            if (reader.WrongPassword())
+        // Each file is checked against its CRC as it is read and is on the disk when extract() returns.
+        if (!ForceFolder(QFileInfo(target).absolutePath()) || !reader.extract(index, target)) {
+            if (reader.fault() == TKVZipFault::Password)
                 return fail(TKVRestoreOutcome::WrongPassword, QStringLiteral("Das Kennwort der Sicherungsdatei ist falsch."));
             return fail(TKVRestoreOutcome::Failed, WithReason(QStringLiteral("Die Sicherungsdatei konnte nicht vollständig gelesen werden."),
-                                                              reader.ErrorText()));
+                                                              reader.errorString()));
         }
         restored.insert(path.toLower());
     }

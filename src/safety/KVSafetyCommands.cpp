@@ -187,8 +187,8 @@ int verifyBackup(const QStringList &arguments, TKVCommandContext &context)
     }
     TKVZipReader reader;
     TKVNoProgress progress;
-    if (!reader.Open(arguments.first(), password) || !reader.Verify(progress)) {
-        context.err << WithReason(QStringLiteral("Die Sicherungsdatei enthält fehlerhafte Dateien."), reader.ErrorText()) << "\n";
+    if (!reader.open(arguments.first(), password) || !reader.verify(progress, 0, 100)) {
+        context.err << WithReason(QStringLiteral("Die Sicherungsdatei enthält fehlerhafte Dateien."), reader.errorString()) << "\n";
         return ExitFailure;
     }
     context.out << "Sicherungsdatei in Ordnung: Datenbank " << contents.database << ", " << contents.entries

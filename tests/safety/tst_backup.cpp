@@ -124,11 +124,10 @@ TKVBackupOutcome TestBackup::backup(const QString &file, const QString &password
 void TestBackup::writeArchive(const QString &file, const QStringList &names)
 {
     TKVZipWriter writer(file);
-    writer.SetComment(kComment);
+    writer.setComment(kComment);
     for (const QString &name : names)
-        QVERIFY(writer.AddBytes(name, "Inhalt"));
-    TKVNoProgress progress;
-    QVERIFY(writer.Close(progress));
+        QVERIFY(writer.addData(name, "Inhalt"));
+    QVERIFY(writer.close());
 }
 
 // The school in the data folder becomes another one than the backup holds.
@@ -163,11 +162,11 @@ void TestBackup::backupHoldsTheSchoolAndRestoresIt()
     QCOMPARE(outcome.status, TKVBackupOutcome::Done);
 
     TKVZipReader reader;
-    QVERIFY(reader.Open(archive()));
-    QCOMPARE(reader.Comment(), kComment);
+    QVERIFY(reader.open(archive()));
+    QCOMPARE(reader.comment(), kComment);
     QStringList names;
-    for (int i = 0; i < reader.EntryCount(); ++i)
-        names << reader.Entry(i).name;
+    for (const TKVZipEntry &entry : reader.entries())
+        names << entry.name;
     QCOMPARE(outcome.files, names.size());
     QVERIFY(names.contains(QStringLiteral("Musterschule/Laufbahnempfehlung.dat")));
     QVERIFY(names.contains(QStringLiteral("Musterschule/PDF/Klasse 4a.pdf")));
