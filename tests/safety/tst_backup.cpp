@@ -7,6 +7,7 @@
 #include "core/KVProgress.h"
 #include "core/KVZip.h"
 #include "core/db/KVDatabase.h"
+#include "model/Data.h"
 #include "model/KVSampleSchool.h"
 #include "safety/KVBackup.h"
 #include "safety/KVRestore.h"
@@ -42,7 +43,7 @@ TKVSnapshot snapshot(const QString &folder)
 int pupilCount(const QString &schoolFolder)
 {
     TKVDatabase db;
-    db.Open(JoinPath(schoolFolder, QStringLiteral("Laufbahnempfehlung.dat")), {QString(), true, false, false});
+    db.Open(TdmData::TableFileOf(schoolFolder), {QString(), true, false, false});
     return db.Value(QStringLiteral("SELECT COUNT(*) FROM laufbahnempfehlung")).toInt();
 }
 
@@ -134,7 +135,7 @@ void TestBackup::writeArchive(const QString &file, const QStringList &names)
 void TestBackup::changeOldSchool()
 {
     TKVDatabase db;
-    db.Open(JoinPath(school(), QStringLiteral("Laufbahnempfehlung.dat")));
+    db.Open(TdmData::TableFileOf(school()));
     db.Execute(QStringLiteral("DELETE FROM laufbahnempfehlung WHERE Klasse = '4a'"));
     db.Close();
     QVERIFY(writeFile(JoinPath(school(), QStringLiteral("schule.ini")), "[Schule]\r\nName=Geändert\r\n"));
@@ -168,7 +169,7 @@ void TestBackup::backupHoldsTheSchoolAndRestoresIt()
     for (const TKVZipEntry &entry : reader.entries())
         names << entry.name;
     QCOMPARE(outcome.files, names.size());
-    QVERIFY(names.contains(QStringLiteral("Musterschule/Laufbahnempfehlung.dat")));
+    QVERIFY(names.contains(QStringLiteral("Musterschule/") + QFileInfo(TdmData::TableFileOf(school())).fileName()));
     QVERIFY(names.contains(QStringLiteral("Musterschule/PDF/Klasse 4a.pdf")));
     QVERIFY(names.contains(QStringLiteral("Musterschule/.versteckt.ini")));
     QVERIFY(names.contains(QStringLiteral("Musterschule/Notiz.txt")));
@@ -245,7 +246,7 @@ void TestBackup::unsafeEntriesAreRefused()
     const TKVSnapshot before = snapshot(m_dir->path());
     const TKVBackupContents contents = ReadBackupContents(archive());
     QVERIFY(contents.database.isEmpty());
-    QVERIFY2(contents.error.contains(QLatin1String("unzulässigen Eintrag")), qPrintable(contents.error));
+    QVERIFY2(contents.error.contains(QStringLiteral("unzulässigen Eintrag")), qPrintable(contents.error));
     TKVNoProgress progress;
     const TKVRestoreOutcome outcome = RestoreBackup({archive(), QString(), m_data, QStringLiteral("Musterschule")}, progress);
     QCOMPARE(outcome.status, TKVRestoreOutcome::Refused);
@@ -269,7 +270,7 @@ void TestBackup::truncatedOrDamagedArchiveChangesNothing()
 
     // The directory is whole, a file's data is not: its CRC fails while it is read.
     QByteArray damaged = whole;
-    const qsizetype middle = damaged.indexOf("Musterschule/Laufbahnempfehlung.dat") + 200;
+    const qsizetype middle = damaged.indexOf(QFileInfo(TdmData::TableFileOf(school())).fileName().toUtf8()) + 200;
     for (qsizetype i = middle; i < middle + 64; ++i)
         damaged[i] = char(~damaged[i]);
     QVERIFY(writeFile(archive(QStringLiteral("kaputt.zip")), damaged));

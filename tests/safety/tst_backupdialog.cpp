@@ -4,6 +4,7 @@
 #include "KVSampleSchoolFixture.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
+#include "core/KVProgress.h"
 #include "model/Data.h"
 #include "safety/KVBackup.h"
 #include "safety/KVPasswordFile.h"
@@ -131,7 +132,7 @@ void TestBackupDialog::backupAndRestoreThroughTheDialog()
 {
     TKVProg &prog = m_school->prog();
     const QString archive = m_dir->filePath(QStringLiteral("Sicherung"));
-    const QByteArray table = readFile(JoinPath(school(), QStringLiteral("Laufbahnempfehlung.dat")));
+    const QByteArray table = readFile(TdmData::TableFileOf(school()));
     TKVPasswordFile *store = new TKVPasswordFile(m_dir->filePath(QStringLiteral("laufbahnempfehlung.kvl")));
     store->SetAdminPassword(QStringLiteral("admin"));
     prog.SetPasswordStore(std::unique_ptr<TKVPasswordStore>(store));
@@ -144,7 +145,7 @@ void TestBackupDialog::backupAndRestoreThroughTheDialog()
         child<QPushButton>(dialog, "btSichern")->click();
         QVERIFY(QFile::exists(archive + QStringLiteral(".zip")));
         // The school changes after the backup; the restore brings the backed-up one back.
-        QVERIFY(writeFile(JoinPath(school(), QStringLiteral("Laufbahnempfehlung.dat")), "kaputt"));
+        QVERIFY(writeFile(TdmData::TableFileOf(school()), "kaputt"));
         child<QPushButton>(dialog, "btWiederherstellen")->click();
     });
     const QList<TKVShownPrompt> &shown = prompts->shown();
@@ -153,7 +154,7 @@ void TestBackupDialog::backupAndRestoreThroughTheDialog()
     QCOMPARE(shown[0].title, QStringLiteral("Sicherungsdatei speichern unter"));
     QVERIFY(shown[0].text.contains(QLatin1String("Backup/DAZ_Musterschule_")));
     const auto done = std::find_if(shown.begin(), shown.end(), [](const TKVShownPrompt &p) {
-        return p.instruction == QLatin1String("Datensicherung durchgeführt");
+        return p.instruction == QStringLiteral("Datensicherung durchgeführt");
     });
     QVERIFY(done != shown.end());
     QVERIFY(done->text.contains(QLatin1String("<b>Sicherung.zip</b>")));
@@ -164,7 +165,7 @@ void TestBackupDialog::backupAndRestoreThroughTheDialog()
     QVERIFY(ask.text.contains(QLatin1String("<B>Musterschule</B>")));
     QCOMPARE(ask.buttons, (QStringList{QStringLiteral("Datenbank wiederherstellen"), QStringLiteral("Abbrechen")}));
     QCOMPARE(shown.last().instruction, QStringLiteral("Wiederherstellung durchgeführt"));
-    QCOMPARE(readFile(JoinPath(school(), QStringLiteral("Laufbahnempfehlung.dat"))), table);
+    QCOMPARE(readFile(TdmData::TableFileOf(school())), table);
 }
 
 void TestBackupDialog::restoreOfAnotherProgramsArchiveChangesNothing()
@@ -239,6 +240,7 @@ void TestBackupDialog::deleteAsksAndMovesTheSchoolAway()
 void TestBackupDialog::dataFolderChoice()
 {
     TKVProg &prog = m_school->prog();
+    prog.DataFolderOverride.clear(); // a folder given for the run is never replaced by a stored one
     const QString other = m_dir->filePath(QStringLiteral("Anderer Ordner"));
     QVERIFY(ForceFolder(other));
     TKVPromptScope prompts;
