@@ -131,7 +131,6 @@ void TestOptions::defaultsRemoveOnlyThePasswords()
     KVAktuell().WFSchulen = {QStringLiteral("Realschule Nord")};
     TKVPromptScope prompts;
     prompts->answer(QStringLiteral("Yes"));
-    m_school->prog().CheckAdminPassword(); // nothing cached: the removal must not ask
     runDialog([](QDialog *dialog) {
         child<QPushButton>(dialog, "btStandard")->click();
         QCOMPARE(child<QLabel>(dialog, "lbPWAdminGesetzt")->text(), QString());
