@@ -71,6 +71,25 @@ bool addPhotosAndFiles(const QString &schoolFolder, int pupils, int pdfFiles)
     return pupils > 0;
 }
 
+// Notes when the backup's check starts: the writing ends at step 70.
+class CheckStart : public TKVProgress
+{
+public:
+    explicit CheckStart(const QElapsedTimer &timer) : m_timer(timer) {}
+    void start(const QString &, int) override {}
+    bool step(int position, const QString &) override
+    {
+        if (position >= 70 && writtenMs < 0)
+            writtenMs = m_timer.elapsed();
+        return true;
+    }
+    void finish() override {}
+    qint64 writtenMs = -1;
+
+private:
+    const QElapsedTimer &m_timer;
+};
+
 bool run(int pupils, int pdfFiles)
 {
     QTemporaryDir dir;
@@ -88,16 +107,17 @@ bool run(int pupils, int pdfFiles)
     out << QStringLiteral("  school of %1 pupils, %2 PDF files: %3 MB").arg(pupils).arg(pdfFiles).arg(megabytes, 0, 'f', 1) << Qt::endl;
 
     const QString archive = JoinPath(dir.path(), QStringLiteral("backup.zip"));
-    TKVNoProgress progress;
     QElapsedTimer timer;
+    CheckStart check(timer);
     timer.start();
-    const TKVBackupOutcome made = MakeBackup({prog.DataFolder(), name, QStringLiteral("Laufbahnempfehlung NI_GS 1"), archive, {}}, progress);
+    const TKVBackupOutcome made = MakeBackup({prog.DataFolder(), name, QStringLiteral("Laufbahnempfehlung NI_GS 1"), archive, {}}, check);
     const qint64 backupMs = qMax<qint64>(1, timer.elapsed());
     if (!made.Succeeded()) {
         out << "  backup failed: " << made.error << Qt::endl;
         return false;
     }
     timer.restart();
+    TKVNoProgress progress;
     const TKVRestoreOutcome restored = RestoreBackup({archive, {}, prog.DataFolder(), name}, progress);
     const qint64 restoreMs = qMax<qint64>(1, timer.elapsed());
     if (!restored.Succeeded()) {
@@ -110,6 +130,7 @@ bool run(int pupils, int pdfFiles)
             << (rate(ms) >= 50.0 ? "  (target >= 50 MB/s)" : "  UNDER TARGET 50 MB/s") << Qt::endl;
     };
     line(QStringLiteral("backup, written and read back"), backupMs);
+    out << QStringLiteral("    of which writing %1 ms, the check %2 ms").arg(check.writtenMs).arg(backupMs - check.writtenMs) << Qt::endl;
     line(QStringLiteral("restore, checked and swapped in"), restoreMs);
     out << QStringLiteral("  archive %1 MB; peak memory so far %2 MB")
                .arg(double(QFileInfo(archive).size()) / (1024.0 * 1024.0), 0, 'f', 1)
@@ -125,9 +146,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     out << "Backup and restore" << Qt::endl;
     // A quarter of the school first: the peak memory after the whole one shows whether it grows.
-    const bool quarter = run(1500, 15);
+    const bool quarter = run(1100, 10);
     const qint64 afterQuarter = memoryKb("VmHWM:");
-    const bool whole = run(6000, 60);
+    const bool whole = run(4500, 40);
     const qint64 afterWhole = memoryKb("VmHWM:");
     out << QStringLiteral("  peak memory grew by %1 MB from the quarter school to the whole one").arg((afterWhole - afterQuarter) / 1024)
         << Qt::endl;

@@ -12,9 +12,27 @@
 
 namespace {
 
-bool isCompressed(const QString &entry)
+// Photos, PDF files and a table that holds mostly photos do not shrink: deflate
+// would cost more time than the whole rest of the backup and save nothing.
+// Pieces spread over a larger file tell; they are compressed fast, as a probe.
+bool worthCompressing(const QString &entry, const QString &file)
 {
-    return entry.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || entry.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    if (entry.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || entry.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        return false;
+    constexpr qint64 kPiece = 64 * 1024;
+    constexpr int kPieces = 8;
+    QFile in(file);
+    if (in.size() < 4 * kPiece * kPieces || !in.open(QIODevice::ReadOnly))
+        return true;
+    qint64 raw = 0;
+    qint64 packed = 0;
+    for (int i = 0; i < kPieces; ++i) {
+        in.seek((in.size() - kPiece) * i / (kPieces - 1));
+        const QByteArray piece = in.read(kPiece);
+        raw += piece.size();
+        packed += qCompress(piece, 1).size();
+    }
+    return packed < raw * 9 / 10;
 }
 
 QString writeError(const QString &reason)
@@ -80,8 +98,8 @@ TKVBackupOutcome MakeBackup(const TKVBackupRequest &request, TKVProgress &progre
     if (!request.password.isEmpty())
         writer.setEncryption(TKVZipEncryption::Aes256, request.password);
     for (const QString &entry : entries) {
-        // Photos and PDF files are compressed already: stored as they are, they cost no time.
-        if (!writer.addFile(entry, JoinPath(request.dataFolder, entry), !isCompressed(entry))) {
+        const QString file = JoinPath(request.dataFolder, entry);
+        if (!writer.addFile(entry, file, worthCompressing(entry, file))) {
             outcome.error = writeError(writer.errorString());
             progress.finish();
             return outcome;
