@@ -53,6 +53,14 @@ QString safePath(const QString &entry)
     return path.isNull() ? path : path.chopped(1);
 }
 
+// The data folder's own folders are never a school a backup could replace
+// (the backup folder may hold the archive being read).
+bool isSchoolFolder(const QString &name)
+{
+    static const QStringList reserved{QStringLiteral("BACKUP"), QStringLiteral("FORMULARE"), QStringLiteral("PDF")};
+    return TdmData::IsSchoolName(name) && !name.startsWith(QLatin1Char('.')) && !reserved.contains(name.toUpper());
+}
+
 // The school folder an archive holds: the first part of its first entry.
 QString databaseOf(const QString &firstEntry)
 {
@@ -84,7 +92,7 @@ TKVEntryPlan planEntries(const QList<TKVZipEntry> &entries)
         return plan;
     }
     const QString database = databaseOf(entries.first().name);
-    if (!TdmData::IsSchoolName(database)) {
+    if (!isSchoolFolder(database)) {
         plan.error = refusedEntry(entries.first().name);
         return plan;
     }
@@ -173,9 +181,11 @@ TKVBackupContents ReadBackupContents(const QString &archive)
 TKVRestoreOutcome RestoreBackup(const TKVRestoreRequest &request, TKVProgress &progress)
 {
     TKVRestoreOutcome outcome;
-    if (!TdmData::IsSchoolName(request.database)) {
+    if (!isSchoolFolder(request.database)) {
         outcome.status = TKVRestoreOutcome::Refused;
-        outcome.error = TdmData::SchoolNameError(request.database);
+        outcome.error = TdmData::IsSchoolName(request.database)
+            ? QStringLiteral("\"") + request.database + QStringLiteral("\" ist ein Ordner des Programms und kann keine Schule sein.")
+            : TdmData::SchoolNameError(request.database);
         return outcome;
     }
     RecoverInterruptedRestores(request.dataFolder);

@@ -237,6 +237,9 @@ void TestBackup::unsafeEntriesAreRefused_data()
     QTest::newRow("drive backslash") << QStringList{ok, QStringLiteral("C:\\Musterschule\\boese.ini")};
     QTest::newRow("other folder") << QStringList{ok, QStringLiteral("Andere/schule.ini")};
     QTest::newRow("first entry leads out") << QStringList{QStringLiteral("../Musterschule/schule.ini")};
+    QTest::newRow("the backup folder") << QStringList{QStringLiteral("Backup/schule.ini")};
+    QTest::newRow("the forms folder") << QStringList{QStringLiteral("formulare/F1.stv")};
+    QTest::newRow("a hidden folder") << QStringList{QStringLiteral(".kvrestore-Musterschule.old/schule.ini")};
 }
 
 void TestBackup::unsafeEntriesAreRefused()
