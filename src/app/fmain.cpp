@@ -32,6 +32,7 @@
 #include "safety/fKVDBBackup.h"
 #include "safety/fOptions.h"
 #include "textmodules/fTBTabelle.h"
+#include "updates/fUpdates.h"
 
 #include <QAction>
 #include <QApplication>
@@ -271,7 +272,12 @@ void TfrmMain::createCommands()
                               [this] { m_prog.AskOpenWebsite(); });
     acDesktopSymbol = command("acDesktopSymbol", QStringLiteral("Programmsymbol auf Desktop"),
                               [this] { m_prog.CreateDesktopIcon(); });
-    acUpdates = command("acUpdates", QStringLiteral("Updates..."));
+    acUpdates = command("acUpdates", QStringLiteral("Updates..."), [this] {
+        if (!m_prog.CheckAdminPassword())
+            return;
+        TfrmUpdates::Execute(this);
+        UpdateDisplay();
+    });
     acInfo = command("acInfo", QStringLiteral("&Info..."), [this] { m_prog.ShowProgramInfo(); });
 
     acMarkierung = command("acMarkierung", QStringLiteral("Markierung setzen/entfernen"), [this] { toggleMark(); },

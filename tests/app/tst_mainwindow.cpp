@@ -60,6 +60,7 @@ void TestMainWindow::showsOnlyMenuAndStatusBarWithoutASchool()
     QVERIFY(!window.findChild<QWidget *>(QStringLiteral("tbDaten"))->isVisible());
     QVERIFY(action(window, "acBeenden")->isEnabled());
     QVERIFY(action(window, "acInfo")->isEnabled());
+    QVERIFY(action(window, "acUpdates")->isEnabled());
     QVERIFY(!action(window, "acMarkierung")->isEnabled());
 }
 
