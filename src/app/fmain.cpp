@@ -30,6 +30,8 @@
 #include "entry/fZeugnisdaten.h"
 #include "forms/fDBPrint.h"
 #include "lists/fUebersicht.h"
+#include "safety/fKVDBBackup.h"
+#include "safety/fOptions.h"
 #include "textmodules/fTBTabelle.h"
 #include "updates/fUpdates.h"
 
@@ -135,8 +137,15 @@ void TfrmMain::createCommands()
         SelectSchool(m_data);
         RefreshData();
     });
-    acDatensicherung = command("acDatensicherung", QStringLiteral("Daten&sicherung..."), {},
-                               QStringLiteral("Sicherungsdatei der Datenbank erstellen"));
+    acDatensicherung = command("acDatensicherung", QStringLiteral("Daten&sicherung..."), [this] {
+        if (!m_prog.EnsureDataFolder())
+            return;
+        DimHeader();
+        m_data.CloseSchool();
+        RefreshData();
+        TfrmKVDBBackup::ShowBackup(m_prog, m_data, this);
+        RefreshData();
+    }, QStringLiteral("Sicherungsdatei der Datenbank erstellen"));
     acDrucken = command("acDrucken", QStringLiteral("&Drucken..."), [this] {
         DimHeader();
         if (const std::optional<TKVPrintoutChoice> choice = ChoosePrintout(this))
@@ -254,7 +263,14 @@ void TfrmMain::createCommands()
         TfrmLBESchuldaten::Execute(KVSchule(), m_prog.ReadOnly, this);
         RefreshData();
     }, QStringLiteral("Schuldaten eingeben"));
-    acEinstellungen = command("acEinstellungen", QStringLiteral("Einstellungen..."));
+    acEinstellungen = command("acEinstellungen", QStringLiteral("Einstellungen..."), [this] {
+        if (!TfrmOptions::Run(m_prog, this))
+            return;
+        // The school's settings were written: it is opened again with them.
+        m_data.CloseSchool();
+        m_data.OpenSchool();
+        RefreshData();
+    });
 
     acAnleitung = command("acAnleitung", QStringLiteral("Anleitung zum Programm"), [this] { showManual(); });
     acHilfeInternet = command("acHilfeInternet", QStringLiteral("Hilfe und &Updates im Internet..."),

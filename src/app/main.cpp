@@ -17,6 +17,10 @@
 #include "lists/fListPrintouts.h"
 #include "model/Data.h"
 #include "model/KVDataCommands.h"
+#include "safety/KVPasswordFile.h"
+#include "safety/KVRestore.h"
+#include "safety/KVSafetyCommands.h"
+#include "safety/fKVDirBackupZIP.h"
 #include "textmodules/KVSchoolTextModules.h"
 
 #include <QApplication>
@@ -50,6 +54,7 @@ int runCommandLine(int argc, char *argv[], const TKVStartOptions &options)
     if (!options.usageError.isEmpty() || options.help || options.version)
         return RunCommandLine(options, prog, out, err);
     prog.DataFolderOverride = options.dataFolder;
+    InstallPasswordFile(prog);
     if (!prog.CheckProgramPassword())
         return ExitFailure;
     ReadSettings(prog);
@@ -65,6 +70,8 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     TKVProg prog(QCoreApplication::applicationFilePath());
     TempFolderCleanup cleanup{prog};
     prog.DataFolderOverride = options.dataFolder;
+    InstallPasswordFile(prog);
+    prog.SetBackupAtClose(&TfrmKVDirBackupZIP::BackupAtClose);
     if (!prog.CheckProgramPassword())
         return ExitFailure;
     if (prog.CheckUpdateRun(arguments))
@@ -86,6 +93,7 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     ReadSettings(prog);
     if (!prog.DataFolderOverride.isEmpty() && !prog.EnsureDataFolder())
         return ExitFailure; // the given folder or none
+    RecoverInterruptedRestores(prog.DataFolder());
     TdmData::RemoveStaleSideFiles(prog.DataFolder());
     LocateSpellFolder(prog);
     LoadStatistik(prog.ProgramFolder());
@@ -119,6 +127,7 @@ int main(int argc, char *argv[])
     RegisterEntryCommands();
     RegisterListCommands();
     RegisterListPrintouts();
+    RegisterSafetyCommands();
 
     // The run after an installation passes "UPDATE" and always opens the window path.
     const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));

@@ -13,11 +13,16 @@ public:
     virtual bool MatchesProgramPassword(const QString &typed) const = 0;
     virtual bool HasAdminPassword() const = 0;
     virtual bool MatchesAdminPassword(const QString &typed) const = 0;
+    // A new password replaces the old one; an empty one removes it. Kept in
+    // memory until Save.
+    virtual void SetProgramPassword(const QString &password) = 0;
+    virtual void SetAdminPassword(const QString &password) = 0;
     // Writes the passwords back to their file; false when that failed.
     virtual bool Save() = 0;
 };
 
-// The store until passwords can be set: nothing is protected.
+// The store of runs without a password file (tools, tests): nothing is
+// protected, and nothing can be set.
 class TKVNoPasswords : public TKVPasswordStore
 {
 public:
@@ -25,5 +30,7 @@ public:
     bool MatchesProgramPassword(const QString &) const override { return true; }
     bool HasAdminPassword() const override { return false; }
     bool MatchesAdminPassword(const QString &) const override { return true; }
+    void SetProgramPassword(const QString &) override {}
+    void SetAdminPassword(const QString &) override {}
     bool Save() override { return true; }
 };

@@ -22,6 +22,9 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#include <io.h>
+#include <windows.h>
 #endif
 
 QString IncludeBackslash(const QString &path)
@@ -290,4 +293,18 @@ QString ReplaceFileDurably(const QString &newFile, const QString &target)
         return QString::fromLocal8Bit(error.message().c_str());
     SyncFolder(QFileInfo(target).absolutePath());
     return {};
+}
+
+bool SyncFile(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+#ifdef Q_OS_UNIX
+    return ::fsync(f.handle()) == 0;
+#elif defined(Q_OS_WIN)
+    return FlushFileBuffers(HANDLE(_get_osfhandle(f.handle()))) != 0;
+#else
+    return true;
+#endif
 }

@@ -37,3 +37,5 @@ void SyncFolder(const QString &folder);
 // its content reaches the disk first, the folder's entry after. Returns the
 // system's reason when that failed, an empty text otherwise.
 QString ReplaceFileDurably(const QString &newFile, const QString &target);
+// Writes a file's content to the disk (before it is given its final place by a rename).
+bool SyncFile(const QString &file);

@@ -234,7 +234,7 @@ QString TKVProg::AskPassword(const QString &title, const QString &text)
 
 QString TKVProg::AskDatabasePassword(const QString &title)
 {
-    return KVPrompt().askPassword(ProductName, title, QFileInfo(DatabaseName).fileName());
+    return KVPrompt().askDatabasePassword(ProductName, title, QFileInfo(DatabaseName).fileName());
 }
 
 void TKVProg::ShowWaitInfo(const QString &text)

@@ -39,6 +39,11 @@ public:
     virtual QString taskDialog(const TKVTaskDialog &dialog) = 0;
     // Returns the typed text, empty on cancel.
     virtual QString askPassword(const QString &caption, const QString &title, const QString &text) = 0;
+    // The database password of a school: the prompt names the database.
+    virtual QString askDatabasePassword(const QString &caption, const QString &title, const QString &database)
+    {
+        return askPassword(caption, title, database);
+    }
     // An input box: one line of text, preset with value; empty on cancel.
     virtual QString askText(const QString &caption, const QString &prompt, const QString &value = {}) = 0;
     virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;

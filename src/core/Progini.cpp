@@ -130,6 +130,8 @@ void WriteSettings(TKVProg &prog)
 
 bool RegisterProgram(TKVProg &prog)
 {
+    // The passwords belong to the program file in both variants.
+    prog.Passwords().Save();
     if (prog.Portable)
         return false;
     QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Kavel Software"),
@@ -140,7 +142,6 @@ bool RegisterProgram(TKVProg &prog)
         machine.sync();
         registered = machine.status() == QSettings::NoError;
     }
-    prog.Passwords().Save();
     return registered;
 }
 

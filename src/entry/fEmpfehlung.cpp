@@ -21,6 +21,7 @@
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/kvSchueler.h"
+#include "safety/fOptions.h"
 #include "textmodules/KVTextbau.h"
 #include "textmodules/fTBEdit.h"
 #include "textmodules/fTBNummer.h"
@@ -277,10 +278,9 @@ QLayout *TfrmEmpfehlung::createBottomBar()
     btLoeschen = NewButton("btLoeschen", QString(), QStringLiteral("Textfeld \"Begründung\" löschen"), this);
     btLoeschen->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
     connect(btLoeschen, &QPushButton::clicked, this, &TfrmEmpfehlung::deleteJustification);
-    // The program options come with the options dialog; until then the button stays disabled.
     btOptionen = NewButton("btOptionen", QString(), QStringLiteral("Allgemeine Einstellungen zur Deredozidivozidivevirev"), this);
     btOptionen->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    btOptionen->setEnabled(false);
+    connect(btOptionen, &QPushButton::clicked, this, [this] { TfrmOptions::Run(KVProg(), this); });
     btSpeichern = NewButton("btSpeichern", QStringLiteral("Speichern"), QStringLiteral("Daten speichern"), this);
     connect(btSpeichern, &QPushButton::clicked, this, [this] {
         hidePicker();

@@ -12,6 +12,7 @@
 #include "forms/fSTextReportPrint.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
+#include "safety/fOptions.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -91,7 +92,11 @@ QWidget *TfrmSTextReport::createTopPanel()
 
     QToolButton *btEinstellungen = toolButton("btEinstellungen", QStringLiteral("Einstellungen"),
                                               QStringLiteral("Allgemeine Einstellungen zur Deredozidivozidivevirev"));
-    btEinstellungen->setEnabled(false); // the settings dialog comes with the program options
+    // New dates or schools of the options show at once: the pupil's fields are merged again.
+    connect(btEinstellungen, &QToolButton::clicked, this, [this] {
+        if (TfrmOptions::Run(m_prog, this) && !m_listMode)
+            showCurrentPupil();
+    });
     btFeldmarken = toolButton("btFeldmarken", QStringLiteral("[ ] Feldmarken"),
                               QStringLiteral("Feldmarken anzeigen oder ausblenden\n\n"
                                              "Felder in Kopf- und Fußzeile werden automatisch ausgefüllt.\n"

@@ -75,6 +75,7 @@ private slots:
     void recommendationFromTheList();
     void searchByPupilNumberKeepsTheSortMenu();
     void printCommandStartsTheChosenPrintout();
+    void backupCommandClosesAndReopensTheSchool();
 
 private:
     QAction *action(const char *name) { return m_window->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -367,6 +368,21 @@ void TestMainWindowSchool::printCommandStartsTheChosenPrintout()
     });
     action("acDrucken")->trigger();
     QCOMPARE(started, QStringLiteral("frmSTextReport"));
+}
+
+void TestMainWindowSchool::backupCommandClosesAndReopensTheSchool()
+{
+    openWindow();
+    bool closedWhileShown = false;
+    WhenShown([&](QDialog *dialog) {
+        closedWhileShown = !KVDBStatus().Open; // no file of the school may be open while it is saved
+        QCOMPARE(dialog->objectName(), QStringLiteral("frmKVDBBackup"));
+        dialog->findChild<QPushButton *>(QStringLiteral("btSchliessen"))->click();
+    });
+    action("acDatensicherung")->trigger();
+    QVERIFY(closedWhileShown);
+    QVERIFY(KVDBStatus().Open);
+    QCOMPARE(m_window->findChild<QTableView *>(QStringLiteral("tbDaten"))->model()->rowCount(), 60);
 }
 
 QTEST_MAIN(TestMainWindowSchool)

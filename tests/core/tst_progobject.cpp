@@ -24,6 +24,8 @@ public:
     bool MatchesProgramPassword(const QString &typed) const override { return typed == program; }
     bool HasAdminPassword() const override { return !admin.isEmpty(); }
     bool MatchesAdminPassword(const QString &typed) const override { return typed == admin; }
+    void SetProgramPassword(const QString &password) override { program = password; }
+    void SetAdminPassword(const QString &password) override { admin = password; }
     bool Save() override { return true; }
 };
 

@@ -1,16 +1,16 @@
 #include "core/widgets/KVWidgetPrompts.h"
 
 #include "core/KVProg.h"
+#include "core/fKVGetKennwort.h"
+#include "core/fKVPasswordGet.h"
 #include "core/widgets/KVProgramIcon.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -139,27 +139,16 @@ QString TKVWidgetPrompts::taskDialog(const TKVTaskDialog &dialog)
     return chosen >= 0 ? dialog.buttons[chosen] : QString();
 }
 
-QString TKVWidgetPrompts::askPassword(const QString &caption, const QString &title, const QString &text)
+QString TKVWidgetPrompts::askPassword(const QString &, const QString &title, const QString &text)
 {
-    QDialog dialog(parentWindow());
-    dialog.setWindowTitle(caption);
-    dialog.setWindowIcon(ProgramIcon());
-    auto *layout = new QVBoxLayout(&dialog);
-    auto *heading = new QLabel(QStringLiteral("<b>") + title.toHtmlEscaped() + QStringLiteral("</b>"), &dialog);
-    layout->addWidget(heading);
-    if (!text.isEmpty())
-        layout->addWidget(new QLabel(text, &dialog));
-    auto *edit = new QLineEdit(&dialog);
-    edit->setEchoMode(QLineEdit::Password);
-    layout->addWidget(edit);
-    auto *buttons = new QDialogButtonBox(&dialog);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    dialog.setMinimumWidth(320);
-    return dialog.exec() == QDialog::Accepted ? edit->text() : QString();
+    TfrmKVGetKennwort dialog(parentWindow());
+    return dialog.Execute(title, text);
+}
+
+QString TKVWidgetPrompts::askDatabasePassword(const QString &caption, const QString &title, const QString &database)
+{
+    TfrmKVPasswordGet dialog(parentWindow());
+    return dialog.Execute(caption, title, database);
 }
 
 QString TKVWidgetPrompts::askText(const QString &caption, const QString &prompt, const QString &value)

@@ -18,6 +18,7 @@ public:
     TKVAnswer question(const QString &text, TKVButtons buttons, const QString &title, TKVPromptIcon icon) override;
     QString taskDialog(const TKVTaskDialog &dialog) override;
     QString askPassword(const QString &caption, const QString &title, const QString &text) override;
+    QString askDatabasePassword(const QString &caption, const QString &title, const QString &database) override;
     QString askText(const QString &caption, const QString &prompt, const QString &value) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &proposal, const QString &filter) override;
