@@ -1,0 +1,164 @@
+// The form editor and its neighbours on the sample school: the field dialogs
+// and the names the editor offers for form fields.
+
+#include "KVModalDialogs.h"
+#include "KVSampleSchoolFixture.h"
+#include "KVScriptedPrompts.h"
+#include "document/KVDocument.h"
+#include "document/KVDocumentIO.h"
+#include "document/KVFields.h"
+#include "document/widgets/KVDocumentEditor.h"
+#include "forms/Formulardaten.h"
+#include "forms/KVEditorFields.h"
+#include "forms/fWPDatenfeld.h"
+#include "forms/fWPFormularfeld.h"
+#include "model/Data.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+
+QList<KVFieldRange> fieldsOf(const KVDocument &document, KVFieldKind kind)
+{
+    QList<KVFieldRange> found;
+    for (const KVFieldRange &field : KVFields::collect(document)) {
+        if (field.kind == kind)
+            found.append(field);
+    }
+    return found;
+}
+
+} // namespace
+
+class TestFormEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void collectFormFieldNames();
+    void pickerNamesAreKnownToTheResolver();
+    void dataFieldPickerInsertsAtTheCursor();
+    void formFieldDialogInsertsNamedOrDefaultField();
+
+private:
+    TKVSampleSchoolFixture m_school;
+};
+
+void TestFormEditor::initTestCase()
+{
+    QVERIFY(m_school.Open());
+    m_school.data().SetStudentFilter(QStringLiteral("SNR=1")); // Greta Schröder, 4a
+}
+
+void TestFormEditor::collectFormFieldNames()
+{
+    KVDocument f1;
+    QVERIFY(KVDocumentIO::loadFile(QStringLiteral(":/forms/F1 Halbjahresmitteilung.stv"), f1));
+    QVERIFY(!KVFields::collect(f1).isEmpty());
+    QCOMPARE(KVEditorFields::CollectFormFieldNames(f1), QStringList()); // F1 has data fields only
+
+    // Prefixes are exact and case-sensitive; headers and footers count;
+    // repeats stay; choice texts are no named fields.
+    KVDocument form;
+    QTextCursor header(form.section(0).ensureHeader(KVPageRange::AllPages));
+    KVFields::insertFormField(header, QStringLiteral("Kurs_1"));
+    QTextCursor body(form.body());
+    for (const char *name : {"Text_Lob", "text_klein", "Text", "Note_De", "Fach_Mathe", "Text_Lob", "Klasse@schueler"})
+        KVFields::insertDataField(body, QString::fromUtf8(name), QStringLiteral("x"));
+    KVFields::insertChoiceText(body, QStringLiteral("ja"), QStringLiteral("Text_a,Text_b"));
+    QTextCursor footer(form.section(0).ensureFooter(KVPageRange::FirstPage));
+    KVFields::insertFormField(footer, QStringLiteral("Note_Ma"));
+    QCOMPARE(KVEditorFields::CollectFormFieldNames(form),
+             QStringList({"Text_Lob", "Note_De", "Fach_Mathe", "Text_Lob", "Kurs_1", "Note_Ma"}));
+}
+
+// Every name the picker offers for the school and the report card is one the
+// program fills; a typo in the list would leave the field unfilled.
+void TestFormEditor::pickerNamesAreKnownToTheResolver()
+{
+    TKVFormFieldResolver resolver(m_school.data().CurrentRecordReader());
+    QCOMPARE(KVEditorFields::dataFieldSources(), QStringList({"schule", "schueler", "zeugnis"}));
+    for (const QString &source : {QStringLiteral("schule"), QStringLiteral("zeugnis")}) {
+        const QStringList names = KVEditorFields::dataFieldNames(source);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names) {
+            if (name.startsWith(QLatin1String("Unterschrift")))
+                continue; // an empty signature line keeps the template's text
+            const QString full = name + QLatin1Char('@') + source;
+            QVERIFY2(resolver.answerFor(full, QStringLiteral("\x01")).kind != KVFieldAnswer::Kind::Unknown,
+                     qPrintable(full));
+        }
+    }
+    QCOMPARE(KVEditorFields::dataFieldNames(QStringLiteral("schueler")).size(), 68);
+    QVERIFY(KVEditorFields::dataFieldNames(QStringLiteral("brief")).isEmpty());
+}
+
+void TestFormEditor::dataFieldPickerInsertsAtTheCursor()
+{
+    TKVFormFieldResolver resolver(m_school.data().CurrentRecordReader());
+    KVDocument document;
+    QTextCursor(document.body()).insertText(QStringLiteral("Klasse: ."));
+    KVDocumentEditor editor;
+    editor.setDocument(&document);
+    QTextCursor at = editor.textCursor();
+    at.setPosition(8);
+    editor.setTextCursor(at);
+
+    TfrmWPDatenfeld picker(editor, &resolver);
+    auto *source = child<QComboBox>(&picker, "cbDatenquelle");
+    auto *name = child<QComboBox>(&picker, "cbFeldname");
+    QCOMPARE(source->currentText(), QStringLiteral("schueler"));
+    QCOMPARE(name->currentText(), QStringLiteral("SNR"));
+    source->setCurrentText(QStringLiteral("schule"));
+    QCOMPARE(name->currentText(), QStringLiteral("Schuljahr"));
+    QCOMPARE(name->count(), 20);
+
+    source->setCurrentText(QStringLiteral("schueler"));
+    name->setCurrentText(QStringLiteral("Klasse"));
+    QVERIFY(!editor.isModified());
+    QTest::mouseClick(child<QPushButton>(&picker, "btEinfuegen"), Qt::LeftButton);
+    const QList<KVFieldRange> fields = fieldsOf(document, KVFieldKind::Data);
+    QCOMPARE(fields.size(), 1);
+    QCOMPARE(fields[0].name, QStringLiteral("Klasse@schueler"));
+    QCOMPARE(fields[0].content(), QStringLiteral("4a"));
+    QCOMPARE(editor.textCursor().position(), fields[0].end + 1);
+    QVERIFY(editor.isModified());
+    editor.undo(); // the insertion is one step
+    QCOMPARE(KVFields::collect(document).size(), 0);
+    QCOMPARE(document.body()->toPlainText(), QStringLiteral("Klasse: ."));
+
+    name->setCurrentText(QString()); // no name: the field "Feld"
+    QTest::mouseClick(child<QPushButton>(&picker, "btEinfuegen"), Qt::LeftButton);
+    QCOMPARE(fieldsOf(document, KVFieldKind::Data).value(0).name, QStringLiteral("Feld"));
+
+    editor.setReadOnly(true);
+    QTest::mouseClick(child<QPushButton>(&picker, "btEinfuegen"), Qt::LeftButton);
+    QCOMPARE(KVFields::collect(document).size(), 1);
+}
+
+void TestFormEditor::formFieldDialogInsertsNamedOrDefaultField()
+{
+    KVDocument document;
+    KVDocumentEditor editor;
+    editor.setDocument(&document);
+    TfrmWPFormularfeld dialog(editor);
+    dialog.setNames({QStringLiteral("Text_1"), QStringLiteral("Note_De")});
+    auto *name = child<QComboBox>(&dialog, "cbFeldname");
+    QCOMPARE(name->currentIndex(), -1);
+    QCOMPARE(name->count(), 2);
+    dialog.Einfuegen();
+    name->setCurrentIndex(1);
+    dialog.Einfuegen();
+    const QList<KVFieldRange> fields = fieldsOf(document, KVFieldKind::Form);
+    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields[0].name, QStringLiteral("Feld"));
+    QCOMPARE(fields[1].name, QStringLiteral("Note_De"));
+    QVERIFY(fieldsOf(document, KVFieldKind::Data).isEmpty());
+}
+
+QTEST_MAIN(TestFormEditor)
+#include "tst_formeditor.moc"
