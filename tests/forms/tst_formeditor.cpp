@@ -10,11 +10,21 @@
 #include "document/widgets/KVDocumentEditor.h"
 #include "forms/Formulardaten.h"
 #include "forms/KVEditorFields.h"
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+#include "document/widgets/KVPageView.h"
+#include "forms/fFormularkopf.h"
 #include "forms/fWPDatenfeld.h"
+#include "forms/fWPTextFormularsammlung.h"
 #include "forms/fWPFormularfeld.h"
 #include "model/Data.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -31,6 +41,28 @@ QList<KVFieldRange> fieldsOf(const KVDocument &document, KVFieldKind kind)
     return found;
 }
 
+QString bodyText(const KVDocument &document)
+{
+    return document.body()->toPlainText().remove(QChar::ObjectReplacementCharacter);
+}
+
+bool writeTemplate(const QString &file, const QString &text)
+{
+    KVDocument document;
+    QTextCursor(document.body()).insertText(text);
+    return ForceFolder(QFileInfo(file).absolutePath())
+           && KVDocumentIO::saveFile(document, file, KVDocumentFormat::Native);
+}
+
+QStringList texts(QTreeWidget *tree, QTreeWidgetItem *parent = nullptr)
+{
+    QStringList result;
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    for (int i = 0; i < count; ++i)
+        result << (parent ? parent->child(i) : tree->topLevelItem(i))->text(0);
+    return result;
+}
+
 } // namespace
 
 class TestFormEditor : public QObject
@@ -43,6 +75,9 @@ private slots:
     void pickerNamesAreKnownToTheResolver();
     void dataFieldPickerInsertsAtTheCursor();
     void formFieldDialogInsertsNamedOrDefaultField();
+    void headerWindowSamplesAndHeaderFile();
+    void headerWindowCloseBoxKeepsTheSetting();
+    void chooserTreeAndPreview();
 
 private:
     TKVSampleSchoolFixture m_school;
@@ -158,6 +193,95 @@ void TestFormEditor::formFieldDialogInsertsNamedOrDefaultField()
     QCOMPARE(fields[0].name, QStringLiteral("Feld"));
     QCOMPARE(fields[1].name, QStringLiteral("Note_De"));
     QVERIFY(fieldsOf(document, KVFieldKind::Data).isEmpty());
+}
+
+void TestFormEditor::headerWindowSamplesAndHeaderFile()
+{
+    TKVProg &prog = m_school.prog();
+    QFile::remove(prog.FormHeaderFile);
+    prog.OwnFormHeader = false;
+    bool closed = false;
+    RunInWindow([&] { closed = EditFormHeader(prog); }, [&](QDialog *window) {
+        auto *header = static_cast<TfrmFormularkopf *>(window);
+        KVDocument *document = header->Editor().document();
+        QCOMPARE(document->section(0).pageSetup().marginTop, 0);
+        header->LoadSample(QStringLiteral("formularkopf_c")); // names are not case-sensitive
+        document = header->Editor().document();
+        QVERIFY(bodyText(*document).contains(QStringLiteral("Schule des Landkreises Musterhausen")));
+        QVERIFY(header->Uebernehmen());
+        header->Loeschen();
+        QCOMPARE(bodyText(*header->Editor().document()), QStringLiteral("Schulname"));
+        child<QCheckBox>(window, "cbEigenerKopf")->setChecked(true);
+        QTest::mouseClick(child<QPushButton>(window, "btSchliessen"), Qt::LeftButton);
+    });
+    QVERIFY(closed);
+    QVERIFY(prog.OwnFormHeader);
+    KVDocument stored; // the sample as taken over; deleting afterwards did not touch the file
+    QVERIFY(KVDocumentIO::loadFile(prog.FormHeaderFile, stored));
+    QVERIFY(bodyText(stored).contains(QStringLiteral("Schule des Landkreises Musterhausen")));
+
+    // The window starts with the header file.
+    RunInWindow([&] { EditFormHeader(prog); }, [&](QDialog *window) {
+        auto *header = static_cast<TfrmFormularkopf *>(window);
+        QVERIFY(bodyText(*header->Editor().document()).contains(QStringLiteral("Musterhausen")));
+    });
+}
+
+void TestFormEditor::headerWindowCloseBoxKeepsTheSetting()
+{
+    TKVProg &prog = m_school.prog();
+    prog.OwnFormHeader = false;
+    bool closed = true;
+    RunInWindow([&] { closed = EditFormHeader(prog); }, [](QDialog *window) {
+        child<QCheckBox>(window, "cbEigenerKopf")->setChecked(true);
+        window->close();
+    });
+    QVERIFY(!closed);
+    QVERIFY(!prog.OwnFormHeader);
+}
+
+void TestFormEditor::chooserTreeAndPreview()
+{
+    QTemporaryDir dir;
+    const QString base = JoinPath(dir.path(), QStringLiteral("Formulare"));
+    const QString own = JoinPath(dir.path(), QStringLiteral("Eigene Vorlagen"));
+    for (const char *file : {"B.stv", "A.stv", "Brief.alt.stv", "anpassen/X.stv", "Sub/C.stv", "Sub/anpassen/Y.stv"})
+        QVERIFY(writeTemplate(JoinPath(base, QString::fromUtf8(file)), QString::fromUtf8(file)));
+    QVERIFY(writeTemplate(JoinPath(own, QStringLiteral("F1 Halbjahresmitteilung.stv")), QStringLiteral("eigen")));
+
+    TfrmWPTextFormularsammlung chooser(base, false, own);
+    auto *tree = child<QTreeWidget>(&chooser, "tvFormulare");
+    auto *ok = child<QPushButton>(&chooser, "btOK");
+    auto *preview = child<KVPageView>(&chooser, "Vorschau");
+    QCOMPARE(texts(tree), QStringList({"A", "B", "Brief", "Sub", "Eigene Vorlagen"}));
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("A"));
+    QVERIFY(ok->isEnabled());
+    QVERIFY(!preview->isHidden());
+    QCOMPARE(bodyText(*preview->document()), QStringLiteral("A.stv"));
+
+    QTreeWidgetItem *sub = tree->topLevelItem(3);
+    QCOMPARE(texts(tree, sub), QStringList({"Leeres Blatt"}));
+    tree->setCurrentItem(sub->child(0));
+    QCOMPARE(chooser.Choice().path, QStringLiteral("Neu"));
+    QVERIFY(preview->isHidden());
+    tree->setCurrentItem(sub);
+    QVERIFY(!ok->isEnabled());
+    sub->setExpanded(true); // one level down "anpassen" is an ordinary folder
+    QCOMPARE(texts(tree, sub), QStringList({"anpassen", "C"}));
+
+    tree->setCurrentItem(tree->topLevelItem(2)); // the file itself, dots and all
+    QCOMPARE(chooser.Choice().path, JoinPath(base, QStringLiteral("Brief.alt.stv")));
+    QCOMPARE(bodyText(*preview->document()), QStringLiteral("Brief.alt.stv"));
+
+    QTreeWidgetItem *ownFolder = tree->topLevelItem(4);
+    ownFolder->setExpanded(true);
+    tree->setCurrentItem(ownFolder->child(0));
+    QCOMPARE(chooser.Choice().path, JoinPath(own, QStringLiteral("F1 Halbjahresmitteilung.stv")));
+
+    WhenShown([](QDialog *dialog) { dialog->reject(); });
+    QVERIFY(!ChooseFormTemplate(base, false, own));
+    WhenShown([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "btOK"), Qt::LeftButton); });
+    QCOMPARE(ChooseFormTemplate(base, false, own).value().path, JoinPath(base, QStringLiteral("A.stv")));
 }
 
 QTEST_MAIN(TestFormEditor)

@@ -54,12 +54,7 @@ KVDocumentEditor::KVDocumentEditor(QWidget *parent)
     });
 }
 
-KVDocumentEditor::~KVDocumentEditor()
-{
-    // The texts belong to the document and outlive the items.
-    for (QGraphicsTextItem *item : std::as_const(m_items))
-        item->document()->disconnect(this);
-}
+KVDocumentEditor::~KVDocumentEditor() = default;
 
 void KVDocumentEditor::setDocument(KVDocument *document)
 {

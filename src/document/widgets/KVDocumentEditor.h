@@ -28,7 +28,8 @@ public:
     explicit KVDocumentEditor(QWidget *parent = nullptr);
     ~KVDocumentEditor() override;
 
-    // Not owned; nullptr shows nothing. The body of the first section becomes
+    // Not owned, and to be taken away (nullptr) before it is destroyed while
+    // the editor lives on; nullptr shows nothing. The body of the first section becomes
     // the active text and the document counts as unmodified.
     void setDocument(KVDocument *document);
     KVDocument *document() const { return m_document; }
