@@ -13,7 +13,10 @@
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "document/widgets/KVPageView.h"
+#include "core/KVZip.h"
+#include "forms/KVFormCollection.h"
 #include "forms/fFormularkopf.h"
+#include "forms/fFormulareInstallieren.h"
 #include "forms/fWPDatenfeld.h"
 #include "forms/fWPTextFormularsammlung.h"
 #include "forms/fWPFormularfeld.h"
@@ -63,6 +66,23 @@ QStringList texts(QTreeWidget *tree, QTreeWidgetItem *parent = nullptr)
     return result;
 }
 
+// A collection file with the given comment and entries (name → text).
+QString writeCollection(const QString &folder, const QString &comment, const QList<QPair<QString, QString>> &entries)
+{
+    const QString file = JoinPath(folder, QStringLiteral("DAZ1-12.kvz"));
+    TKVZipWriter zip(file);
+    for (const auto &[name, text] : entries)
+        zip.addData(name, text.toUtf8());
+    zip.setComment(comment);
+    return zip.close() ? file : QString();
+}
+
+QString fileText(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
 } // namespace
 
 class TestFormEditor : public QObject
@@ -78,6 +98,10 @@ private slots:
     void headerWindowSamplesAndHeaderFile();
     void headerWindowCloseBoxKeepsTheSetting();
     void chooserTreeAndPreview();
+    void collectionInstallsFormsAndLetterheads();
+    void collectionReplacesOnlyWhenAgreed();
+    void collectionRefused_data();
+    void collectionRefused();
 
 private:
     TKVSampleSchoolFixture m_school;
@@ -282,6 +306,94 @@ void TestFormEditor::chooserTreeAndPreview()
     QVERIFY(!ChooseFormTemplate(base, false, own));
     WhenShown([](QDialog *dialog) { QTest::mouseClick(child<QPushButton>(dialog, "btOK"), Qt::LeftButton); });
     QCOMPARE(ChooseFormTemplate(base, false, own).value().path, JoinPath(base, QStringLiteral("A.stv")));
+}
+
+void TestFormEditor::collectionInstallsFormsAndLetterheads()
+{
+    QTemporaryDir dir;
+    TKVProg &prog = m_school.prog();
+    prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Formulare")));
+    const QString schoolFolder = QFileInfo(prog.FormHeaderFile).absolutePath();
+    QFile::remove(prog.FormHeaderFile);
+    QFile::remove(JoinPath(schoolFolder, QStringLiteral("Briefkopf.stv")));
+    prog.OwnFormHeader = false;
+    const QString file = writeCollection(dir.path(), QStringLiteral("DAZ1-Formulare#12"),
+                                         {{"Sammlung/Neu1.stv", "eins"}, {"Neu2.stv", "zwei"}, {"Sammlung\\Neu3.stv", "drei"},
+                                          {"Sammlung/Formularkopf.stv", "kopf"}, {"Briefkopf.stv", "brief"}});
+    QVERIFY(!file.isEmpty());
+
+    TKVPromptScope prompts;
+    prompts->answer(file);
+    TfrmFormulareInstallieren window(prog);
+    window.Auswaehlen();
+    QCOMPARE(prompts->unexpected(), 0);
+    const QList<TKVShownPrompt> &shown = prompts->shown();
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[1].text, QStringLiteral("Ein Formularkopf wurde installiert und steht unter\r\"Extras>Formulare "
+                                           "anpassen>Formularkopf bearbeiten\"\rzur Verfügung."));
+    QCOMPARE(shown[2].text, QStringLiteral("4 neue Formulare wurden installiert und stehen in der Formular-Auswahl zur Verfügung."));
+    QVERIFY(prog.OwnFormHeader);
+    QCOMPARE(fileText(prog.FormHeaderFile), QStringLiteral("kopf"));
+    QCOMPARE(fileText(JoinPath(schoolFolder, QStringLiteral("Briefkopf.stv"))), QStringLiteral("brief"));
+    QCOMPARE(QDir(prog.FormsFolder()).entryList(QDir::Files),
+             QStringList({"Briefkopf.stv", "Neu1.stv", "Neu2.stv", "Neu3.stv"}));
+    QFile::remove(prog.FormHeaderFile);
+    QFile::remove(JoinPath(schoolFolder, QStringLiteral("Briefkopf.stv")));
+}
+
+void TestFormEditor::collectionReplacesOnlyWhenAgreed()
+{
+    QTemporaryDir dir;
+    const QString forms = JoinPath(dir.path(), QStringLiteral("Formulare"));
+    QVERIFY(ForceFolder(forms));
+    QFile old(JoinPath(forms, QStringLiteral("Alt.stv")));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("alt") == 3);
+    old.close();
+    const QString file = writeCollection(dir.path(), QStringLiteral("DAZ1-Formulare"), {{"Alt.stv", "neu"}, {"Neu.stv", "neu"}});
+    for (const char *answer : {"No", "Yes"}) {
+        TKVPromptScope prompts;
+        prompts->answer(QString::fromUtf8(answer));
+        TKVFormCollection collection;
+        QVERIFY(collection.Open(file));
+        QCOMPARE(collection.InstallForms(forms), answer == QByteArray("No") ? 1 : 2);
+        QCOMPARE(prompts->shown()[0].kind, QStringLiteral("question"));
+        QVERIFY(prompts->shown()[0].text.contains(QStringLiteral("Alt.stv")));
+        QCOMPARE(fileText(JoinPath(forms, QStringLiteral("Alt.stv"))), answer == QByteArray("No") ? "alt" : "neu");
+    }
+}
+
+void TestFormEditor::collectionRefused_data()
+{
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("other comment") << "DAZ2-Formulare" << "F.stv";
+    QTest::newRow("no comment") << "" << "F.stv";
+    QTest::newRow("parent folder") << "DAZ1-Formulare" << "../F.stv";
+    QTest::newRow("parent inside") << "DAZ1-Formulare" << "a/../../F.stv";
+    QTest::newRow("absolute") << "DAZ1-Formulare" << "/tmp/F.stv";
+    QTest::newRow("drive letter") << "DAZ1-Formulare" << "C:\\F.stv";
+}
+
+// A refused collection installs nothing, not even its harmless entries.
+void TestFormEditor::collectionRefused()
+{
+    QFETCH(QString, comment);
+    QFETCH(QString, entry);
+    QTemporaryDir dir;
+    const QString forms = JoinPath(dir.path(), QStringLiteral("Formulare"));
+    const QString file = writeCollection(dir.path(), comment, {{"Gut.stv", "gut"}, {entry, "böse"}, {"Formularkopf.stv", "k"}});
+    QVERIFY(!file.isEmpty());
+    TKVPromptScope prompts;
+    TKVFormCollection collection;
+    QVERIFY(!collection.Open(file));
+    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown()[0].text, QStringLiteral("Die ausgewählte Formularsammlung enthält keine gültigen Formulare"));
+    bool own = false;
+    QCOMPARE(collection.InstallForms(forms), 0);
+    QCOMPARE(collection.InstallLetterheads(forms, own), 0);
+    QVERIFY(!own);
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList({"DAZ1-12.kvz"}));
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/F.stv")));
 }
 
 QTEST_MAIN(TestFormEditor)
