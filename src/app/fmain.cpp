@@ -29,6 +29,8 @@
 #include "entry/fUpdateDataFields.h"
 #include "entry/fZeugnisdaten.h"
 #include "forms/fDBPrint.h"
+#include "forms/fFormulareAnpassen.h"
+#include "forms/fFormulareInstallieren.h"
 #include "textmodules/fTBTabelle.h"
 
 #include <QAction>
@@ -240,8 +242,17 @@ void TfrmMain::createCommands()
         TfrmDeleteSJ::Execute(this);
         RefreshData();
     });
-    acFormulareAnpassen = command("acFormulareAnpassen", QStringLiteral("Formulare anpassen..."));
-    acFormulareInstallieren = command("acFormulareInstallieren", QStringLiteral("Neue Formulare installieren..."));
+    acFormulareAnpassen = command("acFormulareAnpassen", QStringLiteral("Formulare anpassen..."), [this] {
+        DimHeader();
+        CustomizeForms(m_prog, this);
+        UpdateDisplay();
+    });
+    acFormulareInstallieren = command("acFormulareInstallieren", QStringLiteral("Neue Formulare installieren..."), [this] {
+        if (!m_prog.CheckAdminPassword())
+            return;
+        InstallFormCollection(m_prog, this);
+        RefreshData();
+    });
     acSchuldaten = command("acSchuldaten", QStringLiteral("&Schuldaten..."), [this] {
         if (!m_prog.CheckAdminPassword())
             return;

@@ -16,6 +16,7 @@
 #include "core/KVZip.h"
 #include "forms/KVFormCollection.h"
 #include "forms/fFormularkopf.h"
+#include "forms/fKVWPFormularEdit.h"
 #include "forms/fFormulareInstallieren.h"
 #include "forms/fWPDatenfeld.h"
 #include "forms/fWPTextFormularsammlung.h"
@@ -102,6 +103,13 @@ private slots:
     void collectionReplacesOnlyWhenAgreed();
     void collectionRefused_data();
     void collectionRefused();
+    void editorLoadsAndSavesUnderANewName();
+    void editorMissingFile();
+    void editorSavesByExtension_data();
+    void editorSavesByExtension();
+    void editorKeepsChangedDeliveredTemplate();
+    void editorAsksBeforeClosing();
+    void editorInsertsFileAsSection();
 
 private:
     TKVSampleSchoolFixture m_school;
@@ -394,6 +402,157 @@ void TestFormEditor::collectionRefused()
     QVERIFY(!own);
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot) == QStringList({"DAZ1-12.kvz"}));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/F.stv")));
+}
+
+void TestFormEditor::editorLoadsAndSavesUnderANewName()
+{
+    QTemporaryDir dir;
+    const QString f3b = JoinPath(dir.path(), QStringLiteral("F3b Deredozidivozidivevirev.stv"));
+    QVERIFY(QFile::copy(QStringLiteral(":/forms/F3b Deredozidivozidivevirev.stv"), f3b));
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    editor.LoadForm(f3b);
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Formular bearbeiten  [F3b Deredozidivozidivevirev.stv]"));
+    QVERIFY(!editor.Editor().isModified());
+
+    QTextCursor cursor = editor.Editor().textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    cursor.insertText(QStringLiteral("Geänderter Satz. "));
+    editor.Editor().setTextCursor(cursor);
+    QVERIFY(editor.Editor().isModified());
+
+    const QString mine = JoinPath(dir.path(), QStringLiteral("F3b eigene Fassung"));
+    TKVPromptScope prompts;
+    prompts->answer(mine); // without extension: that of the open file
+    QVERIFY(editor.SaveFormAs());
+    QCOMPARE(prompts->shown()[0].title, QStringLiteral("Formulardatei speichern unter"));
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Formular bearbeiten  [F3b eigene Fassung.stv]"));
+    QVERIFY(!editor.Editor().isModified());
+    KVDocument saved;
+    QVERIFY(KVDocumentIO::loadFile(mine + QStringLiteral(".stv"), saved));
+    QVERIFY(bodyText(saved).startsWith(QStringLiteral("Geänderter Satz. ")));
+    KVDocument original; // the delivered template stays as it was
+    QVERIFY(KVDocumentIO::loadFile(f3b, original));
+    QVERIFY(!bodyText(original).contains(QStringLiteral("Geänderter Satz.")));
+}
+
+void TestFormEditor::editorMissingFile()
+{
+    TfrmKVWPFormularEdit editor(QDir::tempPath(), {}, nullptr);
+    TKVPromptScope prompts;
+    prompts->answer(QStringLiteral("OK"));
+    editor.LoadForm(QStringLiteral("/nirgends/Weg.stv"));
+    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown()[0].instruction, QStringLiteral("Formular nicht vorhanden"));
+    QVERIFY(prompts->shown()[0].text.contains(QStringLiteral("<b>/nirgends/Weg.stv</b>")));
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Formular bearbeiten [Neu]"));
+    QVERIFY(editor.Document().body()->isEmpty());
+}
+
+void TestFormEditor::editorSavesByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("format");
+    QTest::newRow("stv") << "a.stv" << int(KVDocumentFormat::Native);
+    QTest::newRow("szl") << "a.szl" << int(KVDocumentFormat::Native);
+    QTest::newRow("rtf") << "a.rtf" << int(KVDocumentFormat::Rtf);
+    QTest::newRow("htm") << "a.htm" << int(KVDocumentFormat::Html);
+    QTest::newRow("TXT") << "a.TXT" << int(KVDocumentFormat::PlainText);
+}
+
+void TestFormEditor::editorSavesByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(int, format);
+    QTemporaryDir dir;
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    QTextCursor cursor = editor.Editor().textCursor();
+    cursor.insertText(QStringLiteral("Hallo <Welt>"));
+    editor.Editor().setTextCursor(cursor);
+    TKVPromptScope prompts;
+    prompts->answer(JoinPath(dir.path(), name));
+    QVERIFY(editor.SaveForm()); // a new document is saved as
+    QFile file(JoinPath(dir.path(), name));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(int(KVDocumentIO::detect(file.readAll())), format);
+}
+
+// The forms folder gets the delivered templates back at every start; the
+// school keeps its changed version.
+void TestFormEditor::editorKeepsChangedDeliveredTemplate()
+{
+    QTemporaryDir dir;
+    const QString forms = JoinPath(dir.path(), QStringLiteral("Formulare"));
+    const QString school = JoinPath(dir.path(), QStringLiteral("Schule"));
+    QVERIFY(ForceFolder(forms));
+    const QString f1 = JoinPath(forms, QStringLiteral("F1 Halbjahresmitteilung.stv"));
+    QVERIFY(QFile::copy(QStringLiteral(":/forms/F1 Halbjahresmitteilung.stv"), f1));
+    QFile::setPermissions(f1, QFile::ReadOwner | QFile::WriteOwner);
+    TfrmKVWPFormularEdit editor(forms, school, nullptr);
+    editor.LoadForm(f1);
+    QTextCursor cursor = editor.Editor().textCursor();
+    cursor.insertText(QStringLiteral("Schulintern: "));
+    editor.Editor().setTextCursor(cursor);
+    QVERIFY(editor.SaveForm());
+    KVDocument kept;
+    QVERIFY(KVDocumentIO::loadFile(JoinPath(school, QStringLiteral("Eigene Vorlagen/F1 Halbjahresmitteilung.stv")), kept));
+    QVERIFY(bodyText(kept).startsWith(QStringLiteral("Schulintern: ")));
+
+    // An own file name needs no second copy.
+    TKVPromptScope prompts;
+    prompts->answer(JoinPath(forms, QStringLiteral("Mein F1.stv")));
+    QVERIFY(editor.SaveFormAs());
+    QVERIFY(!QFileInfo::exists(JoinPath(school, QStringLiteral("Eigene Vorlagen/Mein F1.stv"))));
+}
+
+void TestFormEditor::editorAsksBeforeClosing()
+{
+    QTemporaryDir dir;
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    editor.show();
+    QTextCursor cursor = editor.Editor().textCursor();
+    cursor.insertText(QStringLiteral("ungesichert"));
+    editor.Editor().setTextCursor(cursor);
+
+    TKVPromptScope prompts;
+    prompts->answer(QStringLiteral("Abbrechen"));
+    editor.reject();
+    QVERIFY(editor.isVisible());
+    QCOMPARE(prompts->shown()[0].buttons, QStringList({"Als neues Formular speichern", "Vorhandenes Formular ersetzen",
+                                                       "Nicht speichern", "Abbrechen"}));
+    // A save-as that is cancelled keeps the window and the changes.
+    prompts->answer(QStringLiteral("Als neues Formular speichern"));
+    prompts->answer(QString());
+    editor.reject();
+    QVERIFY(editor.isVisible());
+    prompts->answer(QStringLiteral("Nicht speichern"));
+    editor.reject();
+    QVERIFY(!editor.isVisible());
+    QCOMPARE(prompts->unexpected(), 0);
+}
+
+void TestFormEditor::editorInsertsFileAsSection()
+{
+    QTemporaryDir dir;
+    const QString other = JoinPath(dir.path(), QStringLiteral("Quer.stv"));
+    KVDocument landscape;
+    KVPageSetup setup;
+    std::swap(setup.paperWidth, setup.paperHeight);
+    landscape.section(0).setPageSetup(setup);
+    QTextCursor(landscape.body()).insertText(QStringLiteral("zweiter Teil"));
+    QVERIFY(KVDocumentIO::saveFile(landscape, other, KVDocumentFormat::Native));
+
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    QTextCursor cursor = editor.Editor().textCursor();
+    cursor.insertText(QStringLiteral("erster Teil"));
+    editor.Editor().setTextCursor(cursor);
+    TKVPromptScope prompts;
+    prompts->answer(other);
+    editor.InsertFile();
+    QCOMPARE(editor.Document().sectionCount(), 2);
+    QVERIFY(editor.Document().section(1).pageSetup().isLandscape());
+    QCOMPARE(editor.Document().section(1).body()->toPlainText(), QStringLiteral("zweiter Teil"));
+    QCOMPARE(editor.Editor().pageCount(), 2);
+    QVERIFY(editor.Editor().isModified());
 }
 
 QTEST_MAIN(TestFormEditor)

@@ -390,3 +390,28 @@ void KVDocumentEditor::redo()
     m_active->redo(&cursor);
     item->setTextCursor(cursor);
 }
+
+int KVDocumentEditor::pageCount() const
+{
+    int pages = 0;
+    for (const Sheet &sheet : m_sheets)
+        pages += sheet.pages;
+    return pages;
+}
+
+int KVDocumentEditor::currentPage() const
+{
+    QGraphicsTextItem *item = itemFor(m_active);
+    if (!item)
+        return 0;
+    const QTextCursor cursor = item->textCursor();
+    const QRectF block = m_active->documentLayout()->blockBoundingRect(cursor.block());
+    const qreal y = item->mapToScene(block.topLeft()).y();
+    int before = 0;
+    for (const Sheet &sheet : m_sheets) {
+        if (y < sheet.rect.bottom())
+            return before + qBound(0, int((y - sheet.rect.top()) / sheet.pageHeight), sheet.pages - 1);
+        before += sheet.pages;
+    }
+    return qMax(0, before - 1);
+}

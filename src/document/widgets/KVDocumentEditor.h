@@ -60,6 +60,10 @@ public:
     void undo();
     void redo();
 
+    // Pages of all sheets, and the page (from 0) the cursor is on.
+    int pageCount() const;
+    int currentPage() const;
+
 signals:
     void cursorPositionChanged();
     void modificationChanged(bool modified);
