@@ -7,6 +7,14 @@
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
+#include "document/KVTableCommands.h"
+#include "document/fWPAbsatz.h"
+#include "document/fWPKopfFuss.h"
+#include "document/fWPSeite.h"
+#include "document/fWPSuchen.h"
+#include "document/fWPTabelle.h"
+#include "document/fWPTabulator.h"
+#include "document/fWPZeichen.h"
 #include "document/widgets/KVDocumentEditor.h"
 #include "forms/KVEditorFields.h"
 #include "forms/KVFormFiles.h"
@@ -88,6 +96,7 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QSt
     auto *menus = new QMenuBar(this);
     buildMenus(menus->addMenu(QStringLiteral("&Datei")), menus->addMenu(QStringLiteral("&Bearbeiten")),
                menus->addMenu(QStringLiteral("&Ansicht")), menus->addMenu(QStringLiteral("&Einfügen")));
+    buildFormatMenus(menus->addMenu(QStringLiteral("Forma&t")), menus->addMenu(QStringLiteral("&Tabellen")));
     auto *status = new QStatusBar(this);
     m_statusPage = new QLabel(status);
     m_statusPage->setMinimumWidth(100);
@@ -139,7 +148,19 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
 
     entry(edit, QStringLiteral("&Rückgängig"), [this] { m_editor->undo(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
     entry(edit, QStringLiteral("&Wiederherstellen"), [this] { m_editor->redo(); }, QKeySequence(Qt::CTRL | Qt::Key_Y));
+    edit->addSeparator();
+    entry(edit, QStringLiteral("&Suchen..."), [this] { TfrmWPSuchen(*m_editor, false, this).exec(); },
+          QKeySequence(Qt::CTRL | Qt::Key_F));
+    entry(edit, QStringLiteral("Ersetzen..."), [this] { TfrmWPSuchen(*m_editor, true, this).exec(); },
+          QKeySequence(Qt::CTRL | Qt::Key_H));
+    entry(edit, QStringLiteral("Alles &markieren"), [this] {
+        QTextCursor cursor = m_editor->textCursor();
+        cursor.select(QTextCursor::Document);
+        m_editor->setTextCursor(cursor);
+    }, QKeySequence(Qt::CTRL | Qt::Key_A));
 
+    entry(view, QStringLiteral("Kopfzeile/Fußzeile"), [this] { TfrmWPKopfFuss::Execute(*m_editor, this); });
+    view->addSeparator();
     entry(view, QStringLiteral("Seitenbreite"), [this] { m_editor->setZoomMode(KVDocumentEditor::ZoomMode::PageWidth); });
     entry(view, QStringLiteral("ganze Seite"), [this] { m_editor->setZoomMode(KVDocumentEditor::ZoomMode::WholePage); });
     for (int percent : {75, 100, 200})
@@ -175,6 +196,30 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
         KVFields::insertCheckBox(cursor);
         m_editor->setTextCursor(cursor);
     });
+}
+
+void TfrmKVWPFormularEdit::buildFormatMenus(QMenu *format, QMenu *tables)
+{
+    format->addAction(QStringLiteral("&Zeichen..."), this, [this] { TfrmWPZeichen::Execute(*m_editor, this); });
+    format->addAction(QStringLiteral("&Absatz..."), this, [this] { TfrmWPAbsatz::Execute(*m_editor, this); });
+    format->addAction(QStringLiteral("Ta&bulator..."), this, [this] { TfrmWPTabulator::Execute(*m_editor, this); });
+    format->addAction(QStringLiteral("&Seite einrichten..."), this, [this] {
+        if (TfrmWPSeite::Execute(*m_editor, this))
+            UpdateEditorStatus();
+    });
+
+    tables->addAction(QStringLiteral("Tabelle einfügen..."), this, [this] { TfrmWPTabelle::Execute(*m_editor, this); });
+    const auto tableCommand = [this, tables](const QString &caption, bool (*command)(QTextCursor &)) {
+        tables->addAction(caption, this, [this, command] {
+            QTextCursor cursor = m_editor->textCursor();
+            if (!m_editor->isReadOnly() && command(cursor))
+                m_editor->setTextCursor(cursor);
+        });
+    };
+    tableCommand(QStringLiteral("Zeilen löschen"), &KVTableCommands::deleteRows);
+    tableCommand(QStringLiteral("Spalten löschen"), &KVTableCommands::deleteColumns);
+    tableCommand(QStringLiteral("Zellen teilen"), &KVTableCommands::splitCell);
+    tableCommand(QStringLiteral("Zellen verbinden"), &KVTableCommands::mergeCells);
 }
 
 QToolBar *TfrmKVWPFormularEdit::buildTopBar()

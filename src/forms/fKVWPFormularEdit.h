@@ -57,6 +57,7 @@ public:
 
 private:
     void buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMenu *insert);
+    void buildFormatMenus(QMenu *format, QMenu *tables);
     QToolBar *buildTopBar();
     QToolBar *buildFormatBar();
     // Writes the document and marks it saved; a delivered template saved into

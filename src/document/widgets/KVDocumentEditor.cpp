@@ -59,6 +59,7 @@ KVDocumentEditor::~KVDocumentEditor() = default;
 void KVDocumentEditor::setDocument(KVDocument *document)
 {
     m_document = document;
+    m_shownRanges.clear();
     m_active = document ? document->body() : nullptr;
     m_modifiedBeyondTexts = false;
     if (document) {
@@ -72,13 +73,47 @@ void KVDocumentEditor::setDocument(KVDocument *document)
     updateModified();
 }
 
-void KVDocumentEditor::rebuild()
+KVTextDocument *KVDocumentEditor::shownHeader(int section) const
+{
+    const KVSection &s = m_document->section(section);
+    const auto shown = m_shownRanges.constFind(section);
+    return shown != m_shownRanges.constEnd() && s.header(shown->first) ? s.header(shown->first) : s.headerForPage(0);
+}
+
+KVTextDocument *KVDocumentEditor::shownFooter(int section) const
+{
+    const KVSection &s = m_document->section(section);
+    const auto shown = m_shownRanges.constFind(section);
+    return shown != m_shownRanges.constEnd() && s.footer(shown->second) ? s.footer(shown->second) : s.footerForPage(0);
+}
+
+void KVDocumentEditor::showRanges(int section, KVPageRange header, KVPageRange footer)
+{
+    m_shownRanges.insert(section, {header, footer});
+    rebuild();
+}
+
+int KVDocumentEditor::activeSection() const
+{
+    for (int index = 0; m_document && index < m_document->sectionCount(); ++index) {
+        if (m_document->section(index).texts().contains(m_active))
+            return index;
+    }
+    return 0;
+}
+
+void KVDocumentEditor::detachTexts()
 {
     for (QGraphicsTextItem *item : std::as_const(m_items))
         item->document()->disconnect(this);
     scene()->clear();
     m_items.clear();
     m_sheets.clear();
+}
+
+void KVDocumentEditor::rebuild()
+{
+    detachTexts();
     if (!m_document) {
         m_active = nullptr;
         return;
@@ -87,9 +122,9 @@ void KVDocumentEditor::rebuild()
     for (int index = 0; index < m_document->sectionCount(); ++index) {
         const KVSection &section = m_document->section(index);
         const qreal width = section.pageSetup().bodyWidth();
-        addText(section.headerForPage(0), width);
+        addText(shownHeader(index), width);
         addText(section.body(), width);
-        addText(section.footerForPage(0), width);
+        addText(shownFooter(index), width);
         m_sheets.append(Sheet());
     }
     if (!itemFor(m_active))
@@ -142,9 +177,9 @@ void KVDocumentEditor::arrange()
     for (int index = 0; index < m_document->sectionCount() && index < m_sheets.size(); ++index) {
         const KVSection &section = m_document->section(index);
         const KVPageSetup setup = section.pageSetup();
-        QGraphicsTextItem *header = itemFor(section.headerForPage(0));
+        QGraphicsTextItem *header = itemFor(shownHeader(index));
         QGraphicsTextItem *body = itemFor(section.body());
-        QGraphicsTextItem *footer = itemFor(section.footerForPage(0));
+        QGraphicsTextItem *footer = itemFor(shownFooter(index));
         const qreal headerBottom = header ? setup.headerDistance + heightOf(header) : 0;
         const qreal bodyTop = qMax<qreal>(setup.marginTop, headerBottom);
         const qreal footerHeight = heightOf(footer);
@@ -168,7 +203,7 @@ void KVDocumentEditor::arrange()
     for (int index = 0; index < m_sheets.size(); ++index) {
         const KVSection &section = m_document->section(index);
         const qreal left = m_sheets[index].rect.left() + section.pageSetup().marginLeft;
-        for (KVTextDocument *text : {section.headerForPage(0), section.body(), section.footerForPage(0)}) {
+        for (KVTextDocument *text : {shownHeader(index), section.body(), shownFooter(index)}) {
             if (QGraphicsTextItem *item = itemFor(text))
                 item->setX(left);
         }

@@ -10,7 +10,10 @@
 // (KVPageView); this view keeps the body in one piece so the cursor can move
 // freely through it.
 
+#include "document/KVTextProperty.h"
+
 #include <QGraphicsView>
+#include <QHash>
 #include <QList>
 #include <QTextCursor>
 
@@ -36,9 +39,17 @@ public:
     // Builds the sheets again after the document changed beyond its texts'
     // content: page setup, sections, header and footer ranges, variables.
     void rebuild();
+    // Takes the texts off the sheets before texts of the document are removed
+    // (header and footer ranges, sections); rebuild() shows what is left.
+    void detachTexts();
 
     // The text the cursor is in: a body, header or footer of the document.
     KVTextDocument *activeText() const { return m_active; }
+    // The section the active text belongs to.
+    int activeSection() const;
+    // Which header and footer range of a section the sheet shows for editing
+    // (by default those of the section's first page); rebuilds the sheets.
+    void showRanges(int section, KVPageRange header, KVPageRange footer);
     // Makes a text of the document the active one (after rebuild it is shown).
     void activateText(KVTextDocument *text);
     QTextCursor textCursor() const;
@@ -88,11 +99,14 @@ private:
     QGraphicsTextItem *addText(KVTextDocument *text, qreal width);
     void textFocused(QGraphicsTextItem *item);
     void updateModified();
+    KVTextDocument *shownHeader(int section) const;
+    KVTextDocument *shownFooter(int section) const;
 
     KVDocument *m_document = nullptr;
     KVTextDocument *m_active = nullptr;
     QList<QGraphicsTextItem *> m_items;
     QList<Sheet> m_sheets;
+    QHash<int, std::pair<KVPageRange, KVPageRange>> m_shownRanges;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
     int m_zoom = 100;
     bool m_readOnly = false;
