@@ -18,6 +18,10 @@
 #include "document/widgets/KVDocumentEditor.h"
 #include "forms/KVEditorFields.h"
 #include "forms/KVFormFiles.h"
+#include "document/KVTextProperty.h"
+#include "forms/fKVWPRTFVariableSet.h"
+#include "forms/fKVWPTHyperlink.h"
+#include "forms/fKVWPTWatermark.h"
 #include "forms/fWPDatenfeld.h"
 #include "forms/fWPFormularfeld.h"
 
@@ -190,12 +194,46 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
     });
     entry(insert, QStringLiteral("Datenfeld..."), [this] { ShowDataFieldPicker(); });
     entry(insert, QStringLiteral("Formularfeld..."), [this] { ShowFormFieldDialog(); });
+    entry(insert, QStringLiteral("Auswahltext..."), [this] { TfrmKVWPTHyperlink::InsertChoiceText(*m_editor, this); });
+    entry(insert, QStringLiteral("Dokumentvariable..."),
+          [this] { TfrmKVWPRTFVariableSet::InsertDocumentVariable(*m_editor, this); });
     entry(insert, QStringLiteral("Datei..."), [this] { InsertFile(); });
+    QMenu *pictures = insert->addMenu(QStringLiteral("&Bild..."));
+    entry(pictures, QStringLiteral("Hintergundbild (Wasserzeichen)  / Rahmen..."), [this] { EditBackground(); });
     entry(insert, QStringLiteral("Checkbox"), [this] {
         QTextCursor cursor = m_editor->textCursor();
         KVFields::insertCheckBox(cursor);
         m_editor->setTextCursor(cursor);
     });
+    entry(insert, QStringLiteral("&Linie"), [this] { InsertLine(); }, QKeySequence(Qt::CTRL | Qt::Key_L));
+}
+
+// A paragraph of its own with a rule across the text width, and one behind it to write on.
+void TfrmKVWPFormularEdit::InsertLine()
+{
+    QTextCursor cursor = m_editor->textCursor();
+    if (m_editor->isReadOnly() || cursor.isNull())
+        return;
+    cursor.beginEditBlock();
+    cursor.insertBlock();
+    QTextBlockFormat rule = cursor.blockFormat();
+    rule.setProperty(KVTextProperty::BorderBottom, 15.0);
+    cursor.setBlockFormat(rule);
+    cursor.insertBlock();
+    rule.clearProperty(KVTextProperty::BorderBottom);
+    cursor.setBlockFormat(rule);
+    cursor.endEditBlock();
+    m_editor->setTextCursor(cursor);
+}
+
+void TfrmKVWPFormularEdit::EditBackground()
+{
+    TfrmKVWPTWatermark dialog(*m_document, this);
+    if (dialog.exec() != QDialog::Accepted || m_editor->isReadOnly())
+        return;
+    dialog.Apply(*m_document);
+    m_editor->setModified(true);
+    m_editor->viewport()->update();
 }
 
 void TfrmKVWPFormularEdit::buildFormatMenus(QMenu *format, QMenu *tables)

@@ -52,6 +52,8 @@ public:
     void InsertFile();
     void ShowDataFieldPicker();
     void ShowFormFieldDialog();
+    void EditBackground();
+    void InsertLine();
 
     void done(int result) override;
 

@@ -17,6 +17,11 @@
 #include "forms/KVFormCollection.h"
 #include "forms/fFormularkopf.h"
 #include "forms/fKVWPFormularEdit.h"
+#include "forms/fKVWPTWatermark.h"
+#include "KVTestImages.h"
+#include "document/KVPdfExport.h"
+#include "document/KVTextFieldValue.h"
+#include "document/KVTextProperty.h"
 #include "forms/fFormulareInstallieren.h"
 #include "forms/fWPDatenfeld.h"
 #include "forms/fWPTextFormularsammlung.h"
@@ -24,7 +29,14 @@
 #include "model/Data.h"
 
 #include <QCheckBox>
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
+#include <QGraphicsTextItem>
+#include <QMenu>
+#include <QPdfDocument>
+#include <QSpinBox>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -84,6 +96,30 @@ QString fileText(const QString &file)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// Where the character at a position of a text is shown in the editor's viewport.
+QPoint viewportPoint(KVDocumentEditor &editor, QTextDocument *text, int position)
+{
+    QGraphicsTextItem *item = nullptr;
+    for (QGraphicsItem *candidate : editor.scene()->items()) {
+        auto *textItem = dynamic_cast<QGraphicsTextItem *>(candidate);
+        if (textItem && textItem->document() == text)
+            item = textItem;
+    }
+    const QTextBlock block = text->findBlock(position);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    const QPointF blockTop = text->documentLayout()->blockBoundingRect(block).topLeft();
+    const qreal x = line.cursorToX(position - block.position()) + 40; // inside the character
+    const QPointF local = blockTop + QPointF(x, line.y() + line.height() / 2);
+    return editor.mapFromScene(item->mapToScene(local));
+}
+
+QString checkBoxState(QTextDocument *text, int position)
+{
+    QTextCursor cursor(text);
+    cursor.setPosition(position + 1);
+    return cursor.charFormat().stringProperty(KVTextProperty::CheckBoxState);
+}
+
 } // namespace
 
 class TestFormEditor : public QObject
@@ -110,6 +146,9 @@ private slots:
     void editorKeepsChangedDeliveredTemplate();
     void editorAsksBeforeClosing();
     void editorInsertsFileAsSection();
+    void clickTogglesCheckBoxKeepingItsWords();
+    void choicePopupReplacesTheVisibleText();
+    void backgroundDialogIsReadBackAndPainted();
 
 private:
     TKVSampleSchoolFixture m_school;
@@ -553,6 +592,114 @@ void TestFormEditor::editorInsertsFileAsSection()
     QCOMPARE(editor.Document().section(1).body()->toPlainText(), QStringLiteral("zweiter Teil"));
     QCOMPARE(editor.Editor().pageCount(), 2);
     QVERIFY(editor.Editor().isModified());
+}
+
+void TestFormEditor::clickTogglesCheckBoxKeepingItsWords()
+{
+    KVDocument document;
+    QTextCursor cursor(document.body());
+    for (const char *state : {"on", "yes", "TRUE", "nein"}) {
+        KVFields::insertCheckBox(cursor, QString::fromLatin1(state));
+        cursor.insertText(QStringLiteral("     "));
+    }
+    KVDocumentEditor editor;
+    editor.resize(800, 600);
+    editor.setDocument(&document);
+    editor.setZoom(100);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QStringList toggled{"off", "no", "false", "true"};
+    for (int box = 0; box < 4; ++box) {
+        const int position = box * 6;
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, viewportPoint(editor, document.body(), position));
+        QCOMPARE(checkBoxState(document.body(), position), toggled[box]);
+    }
+    QVERIFY(editor.isModified());
+    editor.undo(); // each toggle is one step
+    QCOMPARE(checkBoxState(document.body(), 18), QStringLiteral("nein"));
+    QCOMPARE(checkBoxState(document.body(), 12), QStringLiteral("false"));
+}
+
+void TestFormEditor::choicePopupReplacesTheVisibleText()
+{
+    KVDocument document;
+    QTextCursor cursor(document.body());
+    cursor.insertText(QStringLiteral("Anrede: "));
+    KVFields::insertChoiceText(cursor, QStringLiteral("Guten Tag"), QStringLiteral("Hallo,Tach,\"Moin Moin\""));
+    KVDocumentEditor editor;
+    editor.resize(800, 600);
+    editor.setDocument(&document);
+    editor.setZoom(100);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QStringList offered;
+    connect(&editor, &KVDocumentEditor::choiceMenuAboutToShow, this, [&offered](QMenu *menu) {
+        for (QAction *action : menu->actions())
+            offered << action->text();
+        QTimer::singleShot(0, menu, [menu] {
+            menu->actions().at(2)->trigger();
+            menu->close();
+        });
+    });
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, viewportPoint(editor, document.body(), 11));
+    QTRY_COMPARE(offered, QStringList({"Hallo", "Tach", "Moin Moin"}));
+    const QList<KVFieldRange> choices = fieldsOf(document, KVFieldKind::Choice);
+    QCOMPARE(choices.size(), 1);
+    QTRY_COMPARE(fieldsOf(document, KVFieldKind::Choice)[0].content(), QStringLiteral("Moin Moin"));
+    QCOMPARE(fieldsOf(document, KVFieldKind::Choice)[0].alternatives, QStringLiteral("Hallo,Tach,\"Moin Moin\""));
+}
+
+void TestFormEditor::backgroundDialogIsReadBackAndPainted()
+{
+    QTemporaryDir dir;
+    QFile picture(JoinPath(dir.path(), QStringLiteral("bild.png")));
+    QVERIFY(picture.open(QIODevice::WriteOnly) && picture.write(ImageBytes(40, 40, Qt::blue)) > 0);
+    picture.close();
+    const QString form = JoinPath(dir.path(), QStringLiteral("Hintergrund.stv"));
+    KVDocument document;
+    QTextCursor(document.body()).insertText(QStringLiteral("Text"));
+    QVERIFY(KVDocumentIO::saveFile(document, form, KVDocumentFormat::Native));
+    document.setFileName(form);
+
+    TfrmKVWPTWatermark dialog(document);
+    auto *pictures = child<QComboBox>(&dialog, "cbBild");
+    QCOMPARE(pictures->currentText(), QStringLiteral("<kein>"));
+    pictures->setCurrentText(QStringLiteral("bild.png"));
+    const QList<QPair<const char *, int>> values{{"seX", 400}, {"seY", 600}, {"seB", 500}, {"seH", 300},
+                                                 {"seRahmen0", 100}, {"seRahmen1", 150}, {"seRahmen2", 100}, {"seRahmen3", 150}};
+    for (const auto &[name, value] : values)
+        child<QSpinBox>(&dialog, name)->setValue(value);
+    dialog.Apply(document);
+    QCOMPARE(document.ReadDocumentVariable(QStringLiteral("HG")), QStringLiteral("bild.png;400;600;500;300"));
+    QCOMPARE(document.ReadDocumentVariable(QStringLiteral("RM4")), QStringLiteral("100;150;100;150"));
+    QVERIFY(KVDocumentIO::saveFile(document, form, KVDocumentFormat::Native));
+
+    KVDocument read;
+    QVERIFY(KVDocumentIO::loadFile(form, read));
+    const QString pdf = JoinPath(dir.path(), QStringLiteral("hg.pdf"));
+    KVPdfExport writer(pdf, QStringLiteral("KVS"));
+    QVERIFY(writer.addDocument(read));
+    QVERIFY(writer.finish());
+    QPdfDocument printed;
+    QCOMPARE(printed.load(pdf), QPdfDocument::Error::None);
+    const QImage page = printed.render(0, QSize(595, 842)); // one pixel per point
+    const auto at = [&page](double xMm, double yMm) { return page.pixelColor(qRound(xMm / 25.4 * 72), qRound(yMm / 25.4 * 72)); };
+    const auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+    QVERIFY(blue(at(65, 75))); // the middle of the picture: 40 + 25 mm, 60 + 15 mm
+    QVERIFY(!blue(at(30, 75)));
+    QVERIFY(at(10, 150).lightness() < 128);  // the frame's left side, 10 mm in
+    QVERIFY(at(105, 15).lightness() < 128);  // its top, 15 mm down
+    QVERIFY(at(105, 282).lightness() < 128); // its bottom, 15 mm above the edge
+    QVERIFY(at(20, 150).lightness() > 200);
+
+    // Removing both: "<kein>" and a frame side of 0.
+    TfrmKVWPTWatermark again(read);
+    QCOMPARE(child<QComboBox>(&again, "cbBild")->currentText(), QStringLiteral("bild.png"));
+    QCOMPARE(child<QSpinBox>(&again, "seRahmen1")->value(), 150);
+    child<QComboBox>(&again, "cbBild")->setCurrentIndex(0);
+    child<QSpinBox>(&again, "seRahmen3")->setValue(0);
+    again.Apply(read);
+    QVERIFY(read.documentVariables().isEmpty());
 }
 
 QTEST_MAIN(TestFormEditor)

@@ -2,12 +2,16 @@
 
 #include "document/KVBackground.h"
 #include "document/KVDocument.h"
+#include "document/KVFields.h"
 #include "document/KVTwips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -449,4 +453,78 @@ int KVDocumentEditor::currentPage() const
         before += sheet.pages;
     }
     return qMax(0, before - 1);
+}
+
+std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &point) const
+{
+    const QPointF scenePoint = mapToScene(point);
+    for (QGraphicsTextItem *item : m_items) {
+        const QPointF local = item->mapFromScene(scenePoint);
+        if (!item->boundingRect().contains(local))
+            continue;
+        auto *text = static_cast<KVTextDocument *>(item->document());
+        return {text, text->documentLayout()->hitTest(local, Qt::ExactHit)};
+    }
+    return {nullptr, -1};
+}
+
+void KVDocumentEditor::mousePressEvent(QMouseEvent *event)
+{
+    const auto [text, position] = positionAt(event->pos());
+    if (text && position >= 0 && event->button() == Qt::LeftButton && !m_readOnly) {
+        // The object is the character at the position or the one before it.
+        for (int at : {position, position - 1}) {
+            if (at >= 0 && KVFields::toggleCheckBox(text, at))
+                return;
+        }
+        for (const KVFieldRange &range : KVFields::collect(text)) {
+            if (range.kind == KVFieldKind::Choice && position > range.begin && position <= range.end) {
+                m_choiceText = text;
+                m_choiceBegin = range.begin;
+                m_choiceAt = viewport()->mapToGlobal(event->pos());
+                QTimer::singleShot(100, this, &KVDocumentEditor::offerAlternatives);
+                break;
+            }
+        }
+    }
+    QGraphicsView::mousePressEvent(event);
+}
+
+void KVDocumentEditor::offerAlternatives()
+{
+    QTextDocument *text = std::exchange(m_choiceText, nullptr);
+    if (!text)
+        return;
+    const int begin = m_choiceBegin;
+    QString alternatives;
+    for (const KVFieldRange &range : KVFields::collect(text)) {
+        if (range.kind == KVFieldKind::Choice && range.begin == begin)
+            alternatives = range.alternatives;
+    }
+    QMenu menu(this);
+    for (const QString &alternative : KVFields::splitChoiceList(alternatives)) {
+        QAction *action = menu.addAction(QString());
+        action->setText(alternative); // as given: no accelerators added
+        connect(action, &QAction::triggered, this, [text, begin, alternative] { chooseAlternative(text, begin, alternative); });
+    }
+    if (menu.isEmpty())
+        return;
+    emit choiceMenuAboutToShow(&menu);
+    menu.exec(m_choiceAt);
+}
+
+bool KVDocumentEditor::chooseAlternative(QTextDocument *text, int beginMarker, const QString &alternative)
+{
+    for (const KVFieldRange &range : KVFields::collect(text)) {
+        if (range.kind != KVFieldKind::Choice || range.begin != beginMarker)
+            continue;
+        QTextCursor cursor(text);
+        cursor.setPosition(range.begin + 1);
+        cursor.setPosition(range.end, QTextCursor::KeepAnchor);
+        const QTextCharFormat format = range.end > range.begin + 1 ? cursor.charFormat()
+                                                                   : KVFields::plainFormat(cursor.charFormat());
+        cursor.insertText(alternative, format);
+        return true;
+    }
+    return false;
 }

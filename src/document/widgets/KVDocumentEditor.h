@@ -20,6 +20,7 @@
 class KVDocument;
 class KVTextDocument;
 class QGraphicsTextItem;
+class QMenu;
 
 class KVDocumentEditor : public QGraphicsView
 {
@@ -71,11 +72,17 @@ public:
     void undo();
     void redo();
 
+    // The choice text at a position of a text: its visible text becomes the
+    // alternative (one undo step); its alternatives stay.
+    static bool chooseAlternative(QTextDocument *text, int beginMarker, const QString &alternative);
+
     // Pages of all sheets, and the page (from 0) the cursor is on.
     int pageCount() const;
     int currentPage() const;
 
 signals:
+    // About to offer the alternatives of a choice text at that global position.
+    void choiceMenuAboutToShow(QMenu *menu);
     void cursorPositionChanged();
     void modificationChanged(bool modified);
     void activeTextChanged();
@@ -84,6 +91,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // A click on a check box toggles it; a press on a choice text offers its
+    // alternatives 100 ms later, once the click itself is handled.
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     struct Sheet
@@ -98,6 +108,9 @@ private:
     QGraphicsTextItem *itemFor(KVTextDocument *text) const;
     QGraphicsTextItem *addText(KVTextDocument *text, qreal width);
     void textFocused(QGraphicsTextItem *item);
+    // The text and the position in it under a point of the viewport; -1 for none.
+    std::pair<KVTextDocument *, int> positionAt(const QPoint &point) const;
+    void offerAlternatives();
     void updateModified();
     KVTextDocument *shownHeader(int section) const;
     KVTextDocument *shownFooter(int section) const;
@@ -113,4 +126,8 @@ private:
     bool m_modifiedBeyondTexts = false;
     bool m_lastModified = false;
     bool m_arranging = false;
+    // The choice text pressed last: its text and begin marker, and where.
+    QTextDocument *m_choiceText = nullptr;
+    int m_choiceBegin = -1;
+    QPoint m_choiceAt;
 };
