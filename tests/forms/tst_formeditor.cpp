@@ -687,10 +687,11 @@ void TestFormEditor::backgroundDialogIsReadBackAndPainted()
     const auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
     QVERIFY(blue(at(65, 75))); // the middle of the picture: 40 + 25 mm, 60 + 15 mm
     QVERIFY(!blue(at(30, 75)));
-    QVERIFY(at(10, 150).lightness() < 128);  // the frame's left side, 10 mm in
-    QVERIFY(at(105, 15).lightness() < 128);  // its top, 15 mm down
-    QVERIFY(at(105, 282).lightness() < 128); // its bottom, 15 mm above the edge
-    QVERIFY(at(20, 150).lightness() > 200);
+    const auto ink = [](QColor c) { return c.alpha() > 128 && c.lightness() < 128; }; // the paper stays transparent
+    QVERIFY(ink(at(10, 150)));  // the frame's left side, 10 mm in
+    QVERIFY(ink(at(105, 15)));  // its top, 15 mm down
+    QVERIFY(ink(at(105, 282))); // its bottom, 15 mm above the edge
+    QVERIFY(!ink(at(20, 150)));
 
     // Removing both: "<kein>" and a frame side of 0.
     TfrmKVWPTWatermark again(read);
