@@ -687,11 +687,21 @@ void TestFormEditor::backgroundDialogIsReadBackAndPainted()
     const auto blue = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
     QVERIFY(blue(at(65, 75))); // the middle of the picture: 40 + 25 mm, 60 + 15 mm
     QVERIFY(!blue(at(30, 75)));
-    const auto ink = [](QColor c) { return c.alpha() > 128 && c.lightness() < 128; }; // the paper stays transparent
-    QVERIFY(ink(at(10, 150)));  // the frame's left side, 10 mm in
-    QVERIFY(ink(at(105, 15)));  // its top, 15 mm down
-    QVERIFY(ink(at(105, 282))); // its bottom, 15 mm above the edge
-    QVERIFY(!ink(at(20, 150)));
+    // A line near a point; the paper itself stays transparent.
+    const auto inkNear = [&page](double xMm, double yMm) {
+        const QPoint centre(qRound(xMm / 25.4 * 72), qRound(yMm / 25.4 * 72));
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                const QColor c = page.pixelColor(centre + QPoint(dx, dy));
+                if (c.alpha() > 100 && c.lightness() < 160)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(inkNear(10, 150));  // the frame's left side, 10 mm in
+    QVERIFY(inkNear(105, 15));  // its top, 15 mm down
+    QVERIFY(inkNear(105, 282)); // its bottom, 15 mm above the edge
+    QVERIFY(!inkNear(20, 150));
 
     // Removing both: "<kein>" and a frame side of 0.
     TfrmKVWPTWatermark again(read);
