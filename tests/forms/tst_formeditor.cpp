@@ -18,6 +18,11 @@
 #include "forms/fFormularkopf.h"
 #include "forms/fKVWPFormularEdit.h"
 #include "forms/fKVWPTWatermark.h"
+#include "forms/KVFormPdf.h"
+#include "core/KVProgress.h"
+#include "core/Progini.h"
+#include "document/fWPZeichen.h"
+#include "KVPdfText.h"
 #include "KVTestImages.h"
 #include "document/KVPdfExport.h"
 #include "document/KVTextFieldValue.h"
@@ -39,6 +44,7 @@
 #include <QTextLayout>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QPushButton>
@@ -120,6 +126,14 @@ QString checkBoxState(QTextDocument *text, int position)
     return cursor.charFormat().stringProperty(KVTextProperty::CheckBoxState);
 }
 
+// Screenshots for the documentation: written only when KV_SCREENSHOTS names a folder.
+void screenshot(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KV_SCREENSHOTS");
+    if (!folder.isEmpty())
+        widget->window()->grab().save(JoinPath(folder, name + QStringLiteral(".png")));
+}
+
 } // namespace
 
 class TestFormEditor : public QObject
@@ -149,6 +163,7 @@ private slots:
     void clickTogglesCheckBoxKeepingItsWords();
     void choicePopupReplacesTheVisibleText();
     void backgroundDialogIsReadBackAndPainted();
+    void teacherAdaptsF3b();
 
 private:
     TKVSampleSchoolFixture m_school;
@@ -711,6 +726,74 @@ void TestFormEditor::backgroundDialogIsReadBackAndPainted()
     child<QSpinBox>(&again, "seRahmen3")->setValue(0);
     again.Apply(read);
     QVERIFY(read.documentVariables().isEmpty());
+}
+
+// A teacher opens F3b, changes a sentence, makes it bold, adds the class,
+// saves it under a name of her own and prints it for a pupil.
+void TestFormEditor::teacherAdaptsF3b()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    TKVProg &prog = m_school.prog();
+    prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Formulare")));
+    InstallStandardForms(prog);
+    TKVFormFieldResolver resolver(m_school.data().CurrentRecordReader());
+    TfrmKVWPFormularEdit editor(prog.FormsFolder(), QFileInfo(prog.FormHeaderFile).absolutePath(), &resolver);
+    editor.resize(1100, 760);
+    editor.LoadForm(JoinPath(prog.FormsFolder(), QStringLiteral("F3b Deredozidivozidivevirev.stv")));
+    editor.CollectFormFieldNames();
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    const QString old = QStringLiteral("Wechsel von der Grundschule in eine der weiterführenden Schulformen");
+    const QString changed = QStringLiteral("Wechsel von der Grundschule an eine weiterführende Schule");
+    QTextCursor sentence = editor.Document().body()->find(old);
+    QVERIFY(!sentence.isNull());
+    sentence.insertText(changed);
+    sentence.setPosition(sentence.position() - int(changed.size()), QTextCursor::KeepAnchor);
+    editor.Editor().setTextCursor(sentence);
+    WhenShown([](QDialog *dialog) {
+        child<QCheckBox>(dialog, "cbFett")->setChecked(true);
+        screenshot(dialog, QStringLiteral("zeichen-dialog"));
+        dialog->accept();
+    });
+    QVERIFY(TfrmWPZeichen::Execute(editor.Editor(), &editor));
+
+    QTextCursor behind = editor.Editor().textCursor();
+    behind.setPosition(behind.selectionEnd());
+    behind.insertText(QStringLiteral(", Klasse "));
+    editor.Editor().setTextCursor(behind);
+    editor.ShowDataFieldPicker();
+    auto *picker = editor.findChild<TfrmWPDatenfeld *>();
+    QVERIFY(picker);
+    child<QComboBox>(picker, "cbFeldname")->setCurrentText(QStringLiteral("Klasse"));
+    screenshot(picker, QStringLiteral("datenfeld-dialog"));
+    picker->Einfuegen();
+    picker->close();
+    editor.Editor().ensureCursorVisible();
+    QTest::qWait(50);
+    screenshot(&editor, QStringLiteral("formulareditor"));
+
+    TKVPromptScope prompts;
+    prompts->answer(JoinPath(prog.FormsFolder(), QStringLiteral("F3b eigene Fassung")));
+    QVERIFY(editor.SaveFormAs());
+    QCOMPARE(prompts->unexpected(), 0);
+    const QString mine = JoinPath(prog.FormsFolder(), QStringLiteral("F3b eigene Fassung.stv"));
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Formular bearbeiten  [F3b eigene Fassung.stv]"));
+
+    KVDocument saved;
+    QVERIFY(KVDocumentIO::loadFile(mine, saved));
+    const QTextCursor found = saved.body()->find(changed);
+    QVERIFY(!found.isNull());
+    QCOMPARE(found.charFormat().fontWeight(), int(QFont::Bold));
+    const QString pdf = JoinPath(dir.path(), QStringLiteral("F3b eigene Fassung.pdf"));
+    TKVNoProgress progress;
+    TKVFormPdf writer(saved);
+    QVERIFY(writer.Write(m_school.data().tbDaten(), m_school.data().CurrentRecordReader(), pdf, prog.ProductName, progress));
+    const QString page = PdfPageTexts(pdf).value(0);
+    QVERIFY2(page.contains(changed + QStringLiteral(", Klasse 4a")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("Greta")));
 }
 
 QTEST_MAIN(TestFormEditor)
