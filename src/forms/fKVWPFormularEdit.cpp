@@ -98,9 +98,15 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QSt
     m_editor = new KVDocumentEditor(this);
     m_editor->setObjectName(QStringLiteral("Editor"));
     auto *menus = new QMenuBar(this);
-    buildMenus(menus->addMenu(QStringLiteral("&Datei")), menus->addMenu(QStringLiteral("&Bearbeiten")),
-               menus->addMenu(QStringLiteral("&Ansicht")), menus->addMenu(QStringLiteral("&Einfügen")));
-    buildFormatMenus(menus->addMenu(QStringLiteral("Forma&t")), menus->addMenu(QStringLiteral("&Tabellen")));
+    // One after the other: the menus appear in the order they are added.
+    QMenu *file = menus->addMenu(QStringLiteral("&Datei"));
+    QMenu *edit = menus->addMenu(QStringLiteral("&Bearbeiten"));
+    QMenu *view = menus->addMenu(QStringLiteral("&Ansicht"));
+    QMenu *insert = menus->addMenu(QStringLiteral("&Einfügen"));
+    QMenu *format = menus->addMenu(QStringLiteral("Forma&t"));
+    QMenu *tables = menus->addMenu(QStringLiteral("&Tabellen"));
+    buildMenus(file, edit, view, insert);
+    buildFormatMenus(format, tables);
     auto *status = new QStatusBar(this);
     m_statusPage = new QLabel(status);
     m_statusPage->setMinimumWidth(100);
@@ -315,6 +321,7 @@ QToolBar *TfrmKVWPFormularEdit::buildFormatBar()
         m_editor->setTextCursor(cursor);
     };
     auto *font = new QFontComboBox(bar);
+    font->setObjectName(QStringLiteral("cbSchriftart"));
     font->setFontFilters(QFontComboBox::ScalableFonts);
     bar->addWidget(font);
     connect(font, &QFontComboBox::textActivated, this, [mergeFormat](const QString &family) {
@@ -323,6 +330,7 @@ QToolBar *TfrmKVWPFormularEdit::buildFormatBar()
         mergeFormat(format);
     });
     auto *size = new QComboBox(bar);
+    size->setObjectName(QStringLiteral("cbGroesse"));
     size->setEditable(true);
     for (int points = 6; points <= 96; points += points < 12 ? 1 : points < 28 ? 2 : points < 48 ? 8 : 24)
         size->addItem(QString::number(points));
@@ -384,6 +392,15 @@ QToolBar *TfrmKVWPFormularEdit::buildFormatBar()
         ->setToolTip(QStringLiteral("Verkleinern"));
     bar->addAction(QStringLiteral("↶"), this, [this] { m_editor->undo(); })->setToolTip(QStringLiteral("Rückgängig"));
     bar->addAction(QStringLiteral("↷"), this, [this] { m_editor->redo(); })->setToolTip(QStringLiteral("Wiederherstellen"));
+    // The lists show the font at the cursor.
+    connect(m_editor, &KVDocumentEditor::cursorPositionChanged, bar, [this, font, size] {
+        const QTextCursor cursor = m_editor->textCursor();
+        if (cursor.isNull())
+            return;
+        const QFont shown = cursor.charFormat().font().resolve(cursor.document()->defaultFont());
+        font->setCurrentFont(shown);
+        size->setEditText(QLocale(QLocale::German).toString(shown.pointSizeF()));
+    });
     return bar;
 }
 

@@ -20,6 +20,7 @@
 #include "forms/fKVWPTWatermark.h"
 #include "forms/KVFormPdf.h"
 #include "core/KVProgress.h"
+#include "core/KVGermanLanguage.h"
 #include "core/Progini.h"
 #include "document/fWPZeichen.h"
 #include "KVPdfText.h"
@@ -171,6 +172,7 @@ private:
 
 void TestFormEditor::initTestCase()
 {
+    UseGermanLanguage(*QCoreApplication::instance()); // as the program does: "Abbrechen", not "Cancel"
     QVERIFY(m_school.Open());
     m_school.data().SetStudentFilter(QStringLiteral("SNR=1")); // Greta Schröder, 4a
 }
@@ -294,6 +296,7 @@ void TestFormEditor::headerWindowSamplesAndHeaderFile()
         header->LoadSample(QStringLiteral("formularkopf_c")); // names are not case-sensitive
         document = header->Editor().document();
         QVERIFY(bodyText(*document).contains(QStringLiteral("Schule des Landkreises Musterhausen")));
+        screenshot(window, QStringLiteral("briefkopf"));
         QVERIFY(header->Uebernehmen());
         header->Loeschen();
         QCOMPARE(bodyText(*header->Editor().document()), QStringLiteral("Schulname"));
@@ -363,6 +366,8 @@ void TestFormEditor::chooserTreeAndPreview()
     ownFolder->setExpanded(true);
     tree->setCurrentItem(ownFolder->child(0));
     QCOMPARE(chooser.Choice().path, JoinPath(own, QStringLiteral("F1 Halbjahresmitteilung.stv")));
+    chooser.show();
+    screenshot(&chooser, QStringLiteral("formularauswahl"));
 
     WhenShown([](QDialog *dialog) { dialog->reject(); });
     QVERIFY(!ChooseFormTemplate(base, false, own));
@@ -677,6 +682,8 @@ void TestFormEditor::backgroundDialogIsReadBackAndPainted()
     document.setFileName(form);
 
     TfrmKVWPTWatermark dialog(document);
+    dialog.show();
+    screenshot(&dialog, QStringLiteral("hintergrund-dialog"));
     auto *pictures = child<QComboBox>(&dialog, "cbBild");
     QCOMPARE(pictures->currentText(), QStringLiteral("<kein>"));
     pictures->setCurrentText(QStringLiteral("bild.png"));
