@@ -8,6 +8,11 @@
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVTwips.h"
+#include "document/fWPAbsatz.h"
+#include "document/fWPRahmen.h"
+#include "document/fWPSymbol.h"
+#include "document/fWPTabulator.h"
+#include "document/fWPZeichen.h"
 #include "document/widgets/KVDocumentEditor.h"
 #include "forms/KVFormFiles.h"
 
@@ -18,6 +23,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -91,6 +97,11 @@ TfrmFormularkopf::TfrmFormularkopf(TKVProg &prog, QWidget *parent)
     QPushButton *btSpeichern = button(this, "btSpeichern", QStringLiteral("Speichern..."),
                                       QStringLiteral("Zeugniskopf in Zeugniskopfdatei speichern"));
     QPushButton *btSchliessen = button(this, "btSchliessen", QStringLiteral(" Schließen"), QStringLiteral("Fenster schließen"));
+    QPushButton *btFormat = button(this, "btFormat", QStringLiteral("Format"), QStringLiteral("Formatierungsfunktionen aufrufen"));
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { showFormatMenu(m_editor->viewport()->mapToGlobal(at)); });
+    connect(btFormat, &QPushButton::clicked, this, [this] { showFormatMenu(mapToGlobal(QPoint(20, 200))); });
 
     auto *top = new QHBoxLayout;
     top->addWidget(cbEigenerKopf);
@@ -98,7 +109,7 @@ TfrmFormularkopf::TfrmFormularkopf(TKVProg &prog, QWidget *parent)
     top->addWidget(new QLabel(QStringLiteral("Muster: "), this));
     top->addWidget(cbMuster);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {btUebernehmen, btLoeschen, btOeffnen, btSpeichern})
+    for (QPushButton *b : {btUebernehmen, btLoeschen, btOeffnen, btSpeichern, btFormat})
         buttons->addWidget(b);
     buttons->addStretch();
     buttons->addWidget(btSchliessen);
@@ -192,6 +203,18 @@ void TfrmFormularkopf::Speichern()
         return;
     m_folder = QFileInfo(file).absolutePath();
     KVFormFiles::save(*m_document, file, KVDocumentFormat::Native);
+}
+
+// The word processor's dialogs on the letterhead.
+void TfrmFormularkopf::showFormatMenu(const QPoint &globalPosition)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Zeichen-Format"), this, [this] { TfrmWPZeichen::Execute(*m_editor, this); });
+    menu.addAction(QStringLiteral("Absatz-Format"), this, [this] { TfrmWPAbsatz::Execute(*m_editor, this); });
+    menu.addAction(QStringLiteral("Rahmen"), this, [this] { TfrmWPRahmen::Execute(*m_editor, this); });
+    menu.addAction(QStringLiteral("Tabulator"), this, [this] { TfrmWPTabulator::Execute(*m_editor, this); });
+    menu.addAction(QStringLiteral("Symbol einfügen"), this, [this] { TfrmWPSymbol::Execute(*m_editor, this); });
+    menu.exec(globalPosition);
 }
 
 bool EditFormHeader(TKVProg &prog, QWidget *parent)

@@ -33,6 +33,7 @@ public:
 private:
     void startDocument();
     void show(std::unique_ptr<KVDocument> document);
+    void showFormatMenu(const QPoint &globalPosition);
 
     TKVProg &m_prog;
     std::unique_ptr<KVDocument> m_document;

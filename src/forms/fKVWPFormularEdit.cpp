@@ -10,6 +10,9 @@
 #include "document/KVTableCommands.h"
 #include "document/fWPAbsatz.h"
 #include "document/fWPKopfFuss.h"
+#include "document/fWPRahmen.h"
+#include "document/fWPStilvorlagen.h"
+#include "document/fWPSymbol.h"
 #include "document/fWPSeite.h"
 #include "document/fWPSuchen.h"
 #include "document/fWPTabelle.h"
@@ -26,6 +29,8 @@
 #include "forms/fWPFormularfeld.h"
 
 #include <QActionGroup>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -34,6 +39,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -128,6 +134,8 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QSt
     layout->addWidget(status);
 
     connect(m_editor, &KVDocumentEditor::cursorPositionChanged, this, &TfrmKVWPFormularEdit::UpdateEditorStatus);
+    m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_editor, &QWidget::customContextMenuRequested, this, &TfrmKVWPFormularEdit::showContextMenu);
     connect(m_editor, &KVDocumentEditor::modificationChanged, this, &TfrmKVWPFormularEdit::UpdateEditorStatus);
     m_editor->setDocument(m_document.get());
     m_editor->setZoomMode(KVDocumentEditor::ZoomMode::PageWidth);
@@ -211,6 +219,7 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
         KVFields::insertCheckBox(cursor);
         m_editor->setTextCursor(cursor);
     });
+    entry(insert, QStringLiteral("Symb&ol..."), [this] { TfrmWPSymbol::Execute(*m_editor, this); });
     entry(insert, QStringLiteral("&Linie"), [this] { InsertLine(); }, QKeySequence(Qt::CTRL | Qt::Key_L));
 }
 
@@ -246,7 +255,9 @@ void TfrmKVWPFormularEdit::buildFormatMenus(QMenu *format, QMenu *tables)
 {
     format->addAction(QStringLiteral("&Zeichen..."), this, [this] { TfrmWPZeichen::Execute(*m_editor, this); });
     format->addAction(QStringLiteral("&Absatz..."), this, [this] { TfrmWPAbsatz::Execute(*m_editor, this); });
+    format->addAction(QStringLiteral("&Rahmen und Schattierung..."), this, [this] { TfrmWPRahmen::Execute(*m_editor, this); });
     format->addAction(QStringLiteral("Ta&bulator..."), this, [this] { TfrmWPTabulator::Execute(*m_editor, this); });
+    format->addAction(QStringLiteral("Stilvorlagen..."), this, [this] { TfrmWPStilvorlagen(*m_editor, this).exec(); });
     format->addAction(QStringLiteral("&Seite einrichten..."), this, [this] {
         if (TfrmWPSeite::Execute(*m_editor, this))
             UpdateEditorStatus();
@@ -283,6 +294,9 @@ QToolBar *TfrmKVWPFormularEdit::buildTopBar()
            QStringLiteral("An Cursorposition Formularfeld einfügen\nJe nach Progammversion lassen sich Formularfelder später\n"
                           "vom Anwender direkt am Bildschirm ausfüllen oder \nwerden vom Programm automatisch mit Daten gefüllt."),
            [this] { ShowFormFieldDialog(); });
+    button(QStringLiteral("Schriftarten"),
+           QStringLiteral("Stilvorlagen bearbeiten\nIn Stilvorlagen können Schriftarten und Textformatierungen festgelegt werden."),
+           [this] { TfrmWPStilvorlagen(*m_editor, this).exec(); });
     button(QStringLiteral("Speichern"), QStringLiteral("Formular speichern"), [this] { SaveButton(); });
     button(QStringLiteral(" Hilfe"), QString(), [] {
         TKVTaskDialog help;
@@ -402,6 +416,35 @@ QToolBar *TfrmKVWPFormularEdit::buildFormatBar()
         size->setEditText(QLocale(QLocale::German).toString(shown.pointSizeF()));
     });
     return bar;
+}
+
+void TfrmKVWPFormularEdit::showContextMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    menu.addAction(QStringLiteral("Rückgängig"), this, [this] { m_editor->undo(); })
+        ->setEnabled(m_editor->activeText() && m_editor->activeText()->isUndoAvailable());
+    const QTextCursor cursor = m_editor->textCursor();
+    const auto clipboard = [this](QTextCursor selection, bool cut) {
+        if (!selection.hasSelection())
+            return;
+        QGuiApplication::clipboard()->setText(selection.selection().toPlainText());
+        if (cut && !m_editor->isReadOnly())
+            selection.removeSelectedText();
+    };
+    menu.addAction(QStringLiteral("Ausschneiden"), this, [=] { clipboard(cursor, true); })->setEnabled(cursor.hasSelection());
+    menu.addAction(QStringLiteral("Kopieren"), this, [=] { clipboard(cursor, false); })->setEnabled(cursor.hasSelection());
+    menu.addAction(QStringLiteral("Einfügen"), this, [this] {
+        QTextCursor at = m_editor->textCursor();
+        if (!m_editor->isReadOnly())
+            at.insertText(QGuiApplication::clipboard()->text()); // the formatting at the cursor, as when typing
+        m_editor->setTextCursor(at);
+    });
+    menu.addAction(QStringLiteral("Alles Markieren"), this, [this] {
+        QTextCursor all = m_editor->textCursor();
+        all.select(QTextCursor::Document);
+        m_editor->setTextCursor(all);
+    });
+    menu.exec(m_editor->viewport()->mapToGlobal(position));
 }
 
 void TfrmKVWPFormularEdit::replaceDocument(std::unique_ptr<KVDocument> document)

@@ -67,6 +67,7 @@ private:
     bool writeTo(const QString &fileName);
     void replaceDocument(std::unique_ptr<KVDocument> document);
     QString saveQuestion(const QStringList &buttons);
+    void showContextMenu(const QPoint &position);
 
     QString m_formsFolder;
     QString m_schoolFolder;

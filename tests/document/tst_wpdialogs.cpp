@@ -10,6 +10,8 @@
 #include "document/KVTwips.h"
 #include "document/fWPAbsatz.h"
 #include "document/fWPKopfFuss.h"
+#include "document/fWPRahmen.h"
+#include "document/fWPStilvorlagen.h"
 #include "document/fWPSeite.h"
 #include "document/fWPSuchen.h"
 #include "document/fWPTabelle.h"
@@ -21,6 +23,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -104,6 +107,20 @@ void TestWPDialogs::everyDialogRoundTrips()
         child<QComboBox>(d, "cbArt")->setCurrentIndex(1);
         tabs->Setzen();
     }));
+    selectParagraph(editor, 0);
+    QVERIFY(runDialog([&] { return TfrmWPRahmen::Execute(editor); }, [](QDialog *d) {
+        child<QDoubleSpinBox>(d, "seLinie")->setValue(1);
+        child<QComboBox>(d, "cbSchattierung")->setCurrentText(QStringLiteral("Hellgrau"));
+    }));
+    {
+        // A paragraph style made from the first paragraph, given to the third.
+        TfrmWPStilvorlagen styles(editor);
+        QVERIFY(styles.Neu(QStringLiteral("Hervorhebung"), true));
+        selectParagraph(editor, 2);
+        auto *list = child<QListWidget>(&styles, "lbStile");
+        list->setCurrentItem(list->findItems(QStringLiteral("Hervorhebung"), Qt::MatchStartsWith).value(0));
+        QVERIFY(styles.Zuweisen());
+    }
     QVERIFY(runDialog([&] { return TfrmWPSeite::Execute(editor); }, [](QDialog *d) {
         child<QComboBox>(d, "cbAusrichtung")->setCurrentIndex(1);
         child<QDoubleSpinBox>(d, "seLinks")->setValue(3);
@@ -150,6 +167,12 @@ void TestWPDialogs::everyDialogRoundTrips()
     QVERIFY(read->section(0).header(KVPageRange::FirstPage));
     QCOMPARE(read->section(0).footer(KVPageRange::OtherPages)->toPlainText(), QStringLiteral("Fuß der Folgeseiten"));
     QVERIFY(!read->section(0).header(KVPageRange::AllPages));
+    QCOMPARE(first.blockFormat().doubleProperty(KVTextProperty::BorderBottom), 20.0);
+    QCOMPARE(first.blockFormat().background().color(), QColor(0xE0, 0xE0, 0xE0));
+    QVERIFY(read->style(QStringLiteral("Hervorhebung")));
+    const QTextBlock third = first.next().next();
+    QCOMPARE(third.blockFormat().stringProperty(KVTextProperty::ParagraphStyle), QStringLiteral("Hervorhebung"));
+    QCOMPARE(third.begin().fragment().charFormat().fontWeight(), int(QFont::Bold));
 }
 
 void TestWPDialogs::dialogChangeIsOneUndoStep()
@@ -200,6 +223,14 @@ void TestWPDialogs::tableOperations()
     span.setPosition(table->cellAt(2, 0).firstCursorPosition().position(), QTextCursor::KeepAnchor);
     QVERIFY(KVTableCommands::mergeCells(span));
 
+    QTextCursor cells = table->cellAt(2, 1).firstCursorPosition();
+    cells.setPosition(table->cellAt(2, 2).firstCursorPosition().position(), QTextCursor::KeepAnchor);
+    editor.setTextCursor(cells);
+    QVERIFY(runDialog([&] { return TfrmWPRahmen::Execute(editor); }, [](QDialog *d) {
+        child<QDoubleSpinBox>(d, "seLinie")->setValue(2);
+        child<QComboBox>(d, "cbSchattierung")->setCurrentText(QStringLiteral("Hellgelb"));
+    }));
+
     QTextCursor inRow = table->cellAt(0, 2).firstCursorPosition();
     inRow.insertText(QStringLiteral("weg"));
     QVERIFY(KVTableCommands::deleteRows(inRow));
@@ -217,6 +248,10 @@ void TestWPDialogs::tableOperations()
     QCOMPARE(back->rows(), 2);
     QCOMPARE(back->columns(), 3);
     QCOMPARE(back->cellAt(0, 0).rowSpan(), 2);
+    const QTextTableCellFormat shaded = back->cellAt(1, 1).format().toTableCellFormat();
+    QCOMPARE(qRound(KVTwips::fromQtPixels(shaded.topBorder())), 40);
+    QCOMPARE(shaded.background().color(), QColor(0xFF, 0xFF, 0xC0));
+    QCOMPARE(back->cellAt(0, 1).format().toTableCellFormat().background().style(), Qt::NoBrush);
     QVERIFY(!read->body()->toPlainText().contains(QStringLiteral("weg")));
 
     QTextCursor outside(document.body());
