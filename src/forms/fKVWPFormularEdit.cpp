@@ -20,6 +20,8 @@
 #include "document/fWPZeichen.h"
 #include "document/widgets/KVDocumentEditor.h"
 #include "forms/KVEditorFields.h"
+#include "forms/KVFormOutput.h"
+#include "forms/fSTextReportPrint.h"
 #include "forms/KVFormFiles.h"
 #include "document/KVTextProperty.h"
 #include "forms/fKVWPRTFVariableSet.h"
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QLabel>
+#include <QPrinter>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -161,6 +164,7 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
     entry(file, QStringLiteral("Formular öf&fnen..."), [this] { OpenForm(); }, QKeySequence(Qt::CTRL | Qt::Key_O));
     entry(file, QStringLiteral("Formular &speichern"), [this] { SaveForm(); }, QKeySequence(Qt::CTRL | Qt::Key_S));
     entry(file, QStringLiteral("Formular speichern &unter..."), [this] { SaveFormAs(); });
+    entry(file, QStringLiteral("&Drucken..."), [this] { PrintForm(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
     file->addSeparator();
     entry(file, QStringLiteral("&Beenden"), [this] { reject(); });
 
@@ -603,6 +607,18 @@ void TfrmKVWPFormularEdit::SaveButton()
 }
 
 // The chosen file follows as a new section with its own page setup.
+// A copy goes to the printer: laying out for paper must not touch the texts being edited.
+void TfrmKVWPFormularEdit::PrintForm()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(HasKVProg() ? KVProg().ProductName : QString());
+    if (!ChoosePrinter(printer, this))
+        return;
+    const std::unique_ptr<KVDocument> copy = m_document->clone();
+    if (!PrintDocument(*copy, printer))
+        KVPrompt().message(TKVFormOutput::printError(), {}, TKVPromptIcon::Error);
+}
+
 void TfrmKVWPFormularEdit::InsertFile()
 {
     const QString fileName = KVPrompt().openFileName(QStringLiteral("Dokument einfügen"), m_dialogFolder, kInsertFilter);

@@ -50,6 +50,7 @@ public:
     // The save button: asks how to save an existing file even when unchanged.
     void SaveButton();
     void InsertFile();
+    void PrintForm();
     void ShowDataFieldPicker();
     void ShowFormFieldDialog();
     void EditBackground();

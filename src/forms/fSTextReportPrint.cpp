@@ -36,16 +36,6 @@ TKVPrinterSetup &installedSetup()
     return setup;
 }
 
-bool choosePrinter(QPrinter &printer, QWidget *parent)
-{
-    if (installedSetup())
-        return installedSetup()(printer, parent);
-    QPrintDialog dialog(&printer, parent);
-    // The forms go out whole: no page ranges, no selection.
-    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-    return dialog.exec() == QDialog::Accepted;
-}
-
 // The dialog's progress bar; the window is redrawn between pupils.
 class TKVProgressBar : public TKVProgress
 {
@@ -75,6 +65,16 @@ private:
 };
 
 } // namespace
+
+bool ChoosePrinter(QPrinter &printer, QWidget *parent)
+{
+    if (installedSetup())
+        return installedSetup()(printer, parent);
+    QPrintDialog dialog(&printer, parent);
+    // The forms go out whole: no page ranges, no selection.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+    return dialog.exec() == QDialog::Accepted;
+}
 
 TKVPrinterSetup InstallPrinterSetup(TKVPrinterSetup setup)
 {
@@ -196,7 +196,7 @@ void TfrmSTextReportPrint::print()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("KVS Formular"));
     const bool all = rbAlle->isChecked();
-    if (!choosePrinter(printer, this) || (all && !confirmRunOverAll()))
+    if (!ChoosePrinter(printer, this) || (all && !confirmRunOverAll()))
         return;
     setRunning(true);
     TKVFormOutput output(m_report, m_data.tbDaten(), m_producer);

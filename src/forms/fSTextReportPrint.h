@@ -54,3 +54,5 @@ private:
 using TKVPrinterSetup = std::function<bool(QPrinter &printer, QWidget *parent)>;
 // Installs a printer setup and returns the previous one; an empty one restores the print dialog.
 TKVPrinterSetup InstallPrinterSetup(TKVPrinterSetup setup);
+// The printer chosen in the system's print dialog (or by the installed setup); false when cancelled.
+bool ChoosePrinter(QPrinter &printer, QWidget *parent);

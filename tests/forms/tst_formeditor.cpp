@@ -18,6 +18,7 @@
 #include "forms/fFormularkopf.h"
 #include "forms/fKVWPFormularEdit.h"
 #include "forms/fKVWPTWatermark.h"
+#include "forms/fSTextReportPrint.h"
 #include "forms/KVFormPdf.h"
 #include "core/KVProgress.h"
 #include "core/KVGermanLanguage.h"
@@ -40,6 +41,7 @@
 #include <QGraphicsTextItem>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QPrinter>
 #include <QSpinBox>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -165,6 +167,7 @@ private slots:
     void choicePopupReplacesTheVisibleText();
     void backgroundDialogIsReadBackAndPainted();
     void teacherAdaptsF3b();
+    void editorPrintsACopyWithoutMarkers();
 
 private:
     TKVSampleSchoolFixture m_school;
@@ -801,6 +804,30 @@ void TestFormEditor::teacherAdaptsF3b()
     const QString page = PdfPageTexts(pdf).value(0);
     QVERIFY2(page.contains(changed + QStringLiteral(", Klasse 4a")), qPrintable(page));
     QVERIFY(page.contains(QStringLiteral("Greta")));
+}
+
+void TestFormEditor::editorPrintsACopyWithoutMarkers()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString pdf = JoinPath(dir.path(), QStringLiteral("druck.pdf"));
+    const TKVPrinterSetup previous = InstallPrinterSetup([pdf](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    QTextCursor cursor = editor.Editor().textCursor();
+    cursor.insertText(QStringLiteral("Klasse: "));
+    KVFields::insertDataField(cursor, QStringLiteral("Klasse@schueler"), QStringLiteral("4b"));
+    editor.Editor().setTextCursor(cursor);
+    const int steps = editor.Document().body()->availableUndoSteps();
+    editor.PrintForm();
+    InstallPrinterSetup(previous);
+    QCOMPARE(PdfPageTexts(pdf), QStringList({"Klasse: 4b"}));
+    QVERIFY(editor.Document().fieldMarkersVisible());
+    QCOMPARE(editor.Document().body()->availableUndoSteps(), steps);
 }
 
 QTEST_MAIN(TestFormEditor)
