@@ -34,6 +34,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QLabel>
@@ -217,6 +218,7 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
           [this] { TfrmKVWPRTFVariableSet::InsertDocumentVariable(*m_editor, this); });
     entry(insert, QStringLiteral("Datei..."), [this] { InsertFile(); });
     QMenu *pictures = insert->addMenu(QStringLiteral("&Bild..."));
+    entry(pictures, QStringLiteral("an Cursorposition in Text..."), [this] { InsertPicture(); });
     entry(pictures, QStringLiteral("Hintergundbild (Wasserzeichen)  / Rahmen..."), [this] { EditBackground(); });
     entry(insert, QStringLiteral("Checkbox"), [this] {
         QTextCursor cursor = m_editor->textCursor();
@@ -242,6 +244,22 @@ void TfrmKVWPFormularEdit::InsertLine()
     rule.clearProperty(KVTextProperty::BorderBottom);
     cursor.setBlockFormat(rule);
     cursor.endEditBlock();
+    m_editor->setTextCursor(cursor);
+}
+
+// Pictures are kept in the document, so the template needs no file beside it.
+void TfrmKVWPFormularEdit::InsertPicture()
+{
+    if (m_editor->isReadOnly())
+        return;
+    const QString fileName = KVPrompt().openFileName(QStringLiteral("Bild einfügen"), m_dialogFolder,
+                                                     QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.png)"));
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    QTextCursor cursor = m_editor->textCursor();
+    if (!m_document->insertPicture(cursor, file.readAll()))
+        KVPrompt().message(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" ist kein lesbares Bild."));
     m_editor->setTextCursor(cursor);
 }
 

@@ -54,6 +54,7 @@ public:
     void ShowDataFieldPicker();
     void ShowFormFieldDialog();
     void EditBackground();
+    void InsertPicture();
     void InsertLine();
 
     void done(int result) override;

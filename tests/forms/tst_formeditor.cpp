@@ -168,6 +168,7 @@ private slots:
     void backgroundDialogIsReadBackAndPainted();
     void teacherAdaptsF3b();
     void editorPrintsACopyWithoutMarkers();
+    void editorInsertsPictureIntoTheDocument();
 
 private:
     TKVSampleSchoolFixture m_school;
@@ -828,6 +829,34 @@ void TestFormEditor::editorPrintsACopyWithoutMarkers()
     QCOMPARE(PdfPageTexts(pdf), QStringList({"Klasse: 4b"}));
     QVERIFY(editor.Document().fieldMarkersVisible());
     QCOMPARE(editor.Document().body()->availableUndoSteps(), steps);
+}
+
+void TestFormEditor::editorInsertsPictureIntoTheDocument()
+{
+    QTemporaryDir dir;
+    const QString picture = JoinPath(dir.path(), QStringLiteral("logo.jpg"));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ImageBytes(30, 20, Qt::red, "JPG")) > 0);
+    file.close();
+    const QString broken = JoinPath(dir.path(), QStringLiteral("kaputt.jpg"));
+    QFile junk(broken);
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("kein Bild") > 0);
+    junk.close();
+
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    TKVPromptScope prompts;
+    prompts->answer(picture);
+    editor.InsertPicture();
+    QCOMPARE(editor.Document().pictures().names().size(), 1);
+    QVERIFY(editor.Editor().isModified());
+    prompts->answer(broken);
+    editor.InsertPicture();
+    QCOMPARE(prompts->shown().last().kind, QStringLiteral("message"));
+    QCOMPARE(editor.Document().pictures().names().size(), 1);
+
+    const std::unique_ptr<KVDocument> copy = std::make_unique<KVDocument>();
+    QVERIFY(KVDocumentIO::read(KVDocumentIO::write(editor.Document(), KVDocumentFormat::Native), *copy));
+    QCOMPARE(copy->pictures().names().size(), 1);
 }
 
 QTEST_MAIN(TestFormEditor)
