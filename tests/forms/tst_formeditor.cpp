@@ -15,6 +15,7 @@
 #include "document/widgets/KVPageView.h"
 #include "core/KVZip.h"
 #include "forms/KVFormCollection.h"
+#include "forms/fFormulareAnpassen.h"
 #include "forms/fFormularkopf.h"
 #include "forms/fKVWPFormularEdit.h"
 #include "forms/fKVWPTWatermark.h"
@@ -169,6 +170,7 @@ private slots:
     void teacherAdaptsF3b();
     void editorPrintsACopyWithoutMarkers();
     void editorInsertsPictureIntoTheDocument();
+    void customizeFormsLeadsToTheEditor();
 
 private:
     TKVSampleSchoolFixture m_school;
@@ -857,6 +859,37 @@ void TestFormEditor::editorInsertsPictureIntoTheDocument()
     const std::unique_ptr<KVDocument> copy = std::make_unique<KVDocument>();
     QVERIFY(KVDocumentIO::read(KVDocumentIO::write(editor.Document(), KVDocumentFormat::Native), *copy));
     QCOMPARE(copy->pictures().names().size(), 1);
+}
+
+void TestFormEditor::customizeFormsLeadsToTheEditor()
+{
+    QTemporaryDir dir;
+    TKVProg &prog = m_school.prog();
+    prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Formulare")));
+    InstallStandardForms(prog);
+    TKVPromptScope prompts;
+    prompts->answer(QStringLiteral("Abbrechen"));
+    CustomizeForms(prog, nullptr);
+    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown()[0].instruction, QStringLiteral("Formulare bearbeiten"));
+    QCOMPARE(prompts->shown()[0].buttons, QStringList({"Formulare bearbeiten...", "Briefkopf bearbeiten...",
+                                                       "Formularordner öffnen", "KVS Formular-Service", "Abbrechen"}));
+    QVERIFY(prompts->shown()[0].text.contains(prog.FormsFolder()));
+
+    QString editorTitle;
+    prompts->answer(QStringLiteral("Formulare bearbeiten..."));
+    WhenShown([&editorTitle](QDialog *chooser) {
+        auto *tree = child<QTreeWidget>(chooser, "tvFormulare");
+        tree->setCurrentItem(tree->findItems(QStringLiteral("F3b Deredozidivozidivevirev"), Qt::MatchExactly).value(0));
+        WhenShown([&editorTitle](QDialog *editor) {
+            editorTitle = editor->windowTitle();
+            editor->reject(); // unchanged: closes without asking
+        });
+        QTest::mouseClick(child<QPushButton>(chooser, "btOK"), Qt::LeftButton);
+    });
+    CustomizeForms(prog, nullptr);
+    QCOMPARE(editorTitle, QStringLiteral("Formular bearbeiten  [F3b Deredozidivozidivevirev.stv]"));
+    QCOMPARE(prompts->unexpected(), 0);
 }
 
 QTEST_MAIN(TestFormEditor)
