@@ -32,6 +32,8 @@
 #include "lists/fUebersicht.h"
 #include "safety/fKVDBBackup.h"
 #include "safety/fOptions.h"
+#include "forms/fFormulareAnpassen.h"
+#include "forms/fFormulareInstallieren.h"
 #include "textmodules/fTBTabelle.h"
 #include "updates/fUpdates.h"
 
@@ -255,8 +257,17 @@ void TfrmMain::createCommands()
         TfrmDeleteSJ::Execute(this);
         RefreshData();
     });
-    acFormulareAnpassen = command("acFormulareAnpassen", QStringLiteral("Formulare anpassen..."));
-    acFormulareInstallieren = command("acFormulareInstallieren", QStringLiteral("Neue Formulare installieren..."));
+    acFormulareAnpassen = command("acFormulareAnpassen", QStringLiteral("Formulare anpassen..."), [this] {
+        DimHeader();
+        CustomizeForms(m_prog, this);
+        UpdateDisplay();
+    });
+    acFormulareInstallieren = command("acFormulareInstallieren", QStringLiteral("Neue Formulare installieren..."), [this] {
+        if (!m_prog.CheckAdminPassword())
+            return;
+        InstallFormCollection(m_prog, this);
+        RefreshData();
+    });
     acSchuldaten = command("acSchuldaten", QStringLiteral("&Schuldaten..."), [this] {
         if (!m_prog.CheckAdminPassword())
             return;

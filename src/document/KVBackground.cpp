@@ -67,8 +67,14 @@ KVBackground::KVBackground(const KVDocument &document)
         m_pictureRect = QRectF(field(picture, 1), field(picture, 2), field(picture, 3), field(picture, 4));
         m_pictureRect = QRectF(m_pictureRect.topLeft() * kTwipsPerTenthMm, m_pictureRect.size() * kTwipsPerTenthMm);
     }
-    if (!document.ReadDocumentVariable(QStringLiteral("RM")).isEmpty())
-        m_frameDistance = field(fields("RM"), 0) * kTwipsPerTenthMm;
+    if (!document.ReadDocumentVariable(QStringLiteral("RM")).isEmpty()) {
+        const qreal d = field(fields("RM"), 0) * kTwipsPerTenthMm;
+        m_frame = QMarginsF(d, d, d, d);
+    } else if (!document.ReadDocumentVariable(QStringLiteral("RM4")).isEmpty()) {
+        // The background dialog's frame, with a margin of its own for every side.
+        const QStringList margins = fields("RM4");
+        m_frame = QMarginsF(field(margins, 0), field(margins, 1), field(margins, 2), field(margins, 3)) * kTwipsPerTenthMm;
+    }
     if (!document.ReadDocumentVariable(QStringLiteral("FLZMK")).isEmpty()) {
         m_foldMarks = true;
         m_firstFold = KVTwips::fromCm(field(fields("FLZMK"), 0, 10.5));
@@ -87,11 +93,10 @@ void KVBackground::paintBehindText(QPainter &painter, const QSizeF &paper) const
     if (!m_picture.isNull() && !m_pictureRect.isEmpty())
         painter.drawImage(m_pictureRect, m_picture);
     painter.setBrush(Qt::NoBrush);
-    if (m_frameDistance >= 0) {
+    if (m_frame) {
         // A line of 1/60 inch.
         painter.setPen(QPen(Qt::black, KVTwips::PerInch / 60));
-        const qreal d = m_frameDistance;
-        painter.drawRect(QRectF(QPointF(d, d), QPointF(paper.width() - d, paper.height() - d)));
+        painter.drawRect(QRectF(QPointF(0, 0), paper).marginsRemoved(*m_frame));
     }
     if (m_foldMarks) {
         painter.setPen(QPen(Qt::black, 0));

@@ -97,6 +97,13 @@ bool TKVFormOutput::fail(const QString &error)
     return false;
 }
 
+bool PrintDocument(KVDocument &document, QPagedPaintDevice &printer)
+{
+    PrintJob job(printer);
+    const bool printed = job.print(document);
+    return job.end() && printed;
+}
+
 bool TKVFormOutput::PrintCurrent(QPagedPaintDevice &printer)
 {
     PrintJob job(printer);

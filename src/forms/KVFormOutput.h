@@ -10,6 +10,7 @@
 
 #include <QString>
 
+class KVDocument;
 class QPagedPaintDevice;
 class TKVFormReport;
 class TKVProgress;
@@ -48,3 +49,6 @@ private:
     int m_pages = 0;
     QString m_error;
 };
+
+// One document as one print job, without its field markers; false when the printer refused it.
+bool PrintDocument(KVDocument &document, QPagedPaintDevice &printer);

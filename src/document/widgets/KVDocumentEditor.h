@@ -1,0 +1,133 @@
+#pragma once
+// Editing a whole document on paper: every section is a sheet of its paper
+// width with the header of its first page at the top, the body below it and
+// the footer at the foot; where the body runs onto the next page the sheet
+// grows by a page and a dashed line marks the paper's edge. The texts are the
+// document's own, edited in place (their undo stacks are switched on), laid
+// out in twips and shown scaled, so what is edited is what is printed.
+//
+// The pages as they are printed, with gaps between them, are the preview's
+// (KVPageView); this view keeps the body in one piece so the cursor can move
+// freely through it.
+
+#include "document/KVTextProperty.h"
+
+#include <QGraphicsView>
+#include <QHash>
+#include <QList>
+#include <QTextCursor>
+
+class KVDocument;
+class KVTextDocument;
+class QGraphicsTextItem;
+class QMenu;
+
+class KVDocumentEditor : public QGraphicsView
+{
+    Q_OBJECT
+
+public:
+    enum class ZoomMode { Fixed, PageWidth, WholePage };
+
+    explicit KVDocumentEditor(QWidget *parent = nullptr);
+    ~KVDocumentEditor() override;
+
+    // Not owned, and to be taken away (nullptr) before it is destroyed while
+    // the editor lives on; nullptr shows nothing. The body of the first section becomes
+    // the active text and the document counts as unmodified.
+    void setDocument(KVDocument *document);
+    KVDocument *document() const { return m_document; }
+    // Builds the sheets again after the document changed beyond its texts'
+    // content: page setup, sections, header and footer ranges, variables.
+    void rebuild();
+    // Takes the texts off the sheets before texts of the document are removed
+    // (header and footer ranges, sections); rebuild() shows what is left.
+    void detachTexts();
+
+    // The text the cursor is in: a body, header or footer of the document.
+    KVTextDocument *activeText() const { return m_active; }
+    // The section the active text belongs to.
+    int activeSection() const;
+    // Which header and footer range of a section the sheet shows for editing
+    // (by default those of the section's first page); rebuilds the sheets.
+    void showRanges(int section, KVPageRange header, KVPageRange footer);
+    // Makes a text of the document the active one (after rebuild it is shown).
+    void activateText(KVTextDocument *text);
+    QTextCursor textCursor() const;
+    void setTextCursor(const QTextCursor &cursor);
+    void ensureCursorVisible();
+
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+    // Any text changed since loading or saving, or a change beyond the texts was reported.
+    bool isModified() const;
+    void setModified(bool modified);
+
+    int zoom() const { return m_zoom; }
+    ZoomMode zoomMode() const { return m_zoomMode; }
+    // A fixed zoom in percent (25 to 500).
+    void setZoom(int percent);
+    void setZoomMode(ZoomMode mode);
+
+    void undo();
+    void redo();
+
+    // The choice text at a position of a text: its visible text becomes the
+    // alternative (one undo step); its alternatives stay.
+    static bool chooseAlternative(QTextDocument *text, int beginMarker, const QString &alternative);
+
+    // Pages of all sheets, and the page (from 0) the cursor is on.
+    int pageCount() const;
+    int currentPage() const;
+
+signals:
+    // About to offer the alternatives of a choice text at that global position.
+    void choiceMenuAboutToShow(QMenu *menu);
+    void cursorPositionChanged();
+    void modificationChanged(bool modified);
+    void activeTextChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    // A click on a check box toggles it; a press on a choice text offers its
+    // alternatives 100 ms later, once the click itself is handled.
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    struct Sheet
+    {
+        QRectF rect; // in twips
+        qreal pageHeight = 0;
+        int pages = 1;
+    };
+
+    void arrange();
+    void applyZoom();
+    QGraphicsTextItem *itemFor(KVTextDocument *text) const;
+    QGraphicsTextItem *addText(KVTextDocument *text, qreal width);
+    void textFocused(QGraphicsTextItem *item);
+    // The text and the position in it under a point of the viewport; -1 for none.
+    std::pair<KVTextDocument *, int> positionAt(const QPoint &point) const;
+    void offerAlternatives();
+    void updateModified();
+    KVTextDocument *shownHeader(int section) const;
+    KVTextDocument *shownFooter(int section) const;
+
+    KVDocument *m_document = nullptr;
+    KVTextDocument *m_active = nullptr;
+    QList<QGraphicsTextItem *> m_items;
+    QList<Sheet> m_sheets;
+    QHash<int, std::pair<KVPageRange, KVPageRange>> m_shownRanges;
+    ZoomMode m_zoomMode = ZoomMode::PageWidth;
+    int m_zoom = 100;
+    bool m_readOnly = false;
+    bool m_modifiedBeyondTexts = false;
+    bool m_lastModified = false;
+    bool m_arranging = false;
+    // The choice text pressed last: its text and begin marker, and where.
+    QTextDocument *m_choiceText = nullptr;
+    int m_choiceBegin = -1;
+    QPoint m_choiceAt;
+};
