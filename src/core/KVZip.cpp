@@ -160,7 +160,11 @@ bool TKVZipWriter::fail(TKVZipFault fault)
 bool TKVZipWriter::setEntryOptions(qint64 index, bool compress)
 {
     const auto entry = zip_uint64_t(index);
-    if (zip_set_file_compression(m_zip, entry, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0)
+    // The archives here are backups and exchange files, written while the
+    // user waits: the fastest deflate level packs two to three times faster
+    // than the default for archives a little larger.
+    constexpr zip_uint32_t kFastestDeflate = 1;
+    if (zip_set_file_compression(m_zip, entry, compress ? ZIP_CM_DEFLATE : ZIP_CM_STORE, compress ? kFastestDeflate : 0) != 0)
         return fail(TKVZipFault::Io);
     if (m_encryption != TKVZipEncryption::None
         && zip_file_set_encryption(m_zip, entry, methodOf(m_encryption), m_password.constData()) != 0)
