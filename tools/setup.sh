@@ -8,6 +8,7 @@ KV_PACKAGES=(
     libsqlcipher-dev libzip-dev libhunspell-dev hunspell-de-de libsodium-dev
     fonts-liberation poppler-utils xvfb xauth
     cups printer-driver-cups-pdf
+    python3-dbf python3-dbfread
 )
 
 kv_install_packages() {
