@@ -74,7 +74,7 @@ void TestXmlExchange::exportWritesTheFixedLayout()
     TKVNoProgress progress;
     QCOMPARE(ExportXml(school.data(), QStringLiteral("2003/2004"), file, progress), 60);
     const QByteArray bytes = readFile(file);
-    QCOMPARE(bytes.left(64), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KVS-Schule>\n\t<Programm>"));
+    QCOMPARE(bytes.left(63), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KVS-Schule>\n\t<Programm>"));
     QVERIFY(bytes.contains("\n\t<Schule/>\n\t<Schueler>\n\t\t<Schuelerdaten ID=\"{"));
     QVERIFY(bytes.contains("<Geburtsdatum>1899-12-30T00:00:00Z</Geburtsdatum>"));
     QVERIFY(bytes.contains("<ZAD:EGZeit>1899-12-30T15:30:00Z</ZAD:EGZeit>"));
