@@ -7,12 +7,17 @@
 #include "KVTestFiles.h"
 #include "core/KVDate.h"
 #include "core/KVProgress.h"
+#include "exchange/KVDbaseExport.h"
 #include "exchange/KVDbaseImport.h"
 #include "exchange/KVDbfReader.h"
 #include "exchange/KVDbfWriter.h"
 #include "exchange/KVExchangeError.h"
 #include "model/Data.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -63,6 +68,8 @@ private slots:
     void importsOneClass();
     void fieldNamesAndConversions();
     void cancelledImportChangesNothing();
+    void exportIsReadByAnotherProgram();
+    void exportImportsBack();
 };
 
 void TestDbase::readsFilesOfAnotherProgram_data()
@@ -256,11 +263,12 @@ void TestDbase::fieldNamesAndConversions()
     writer.Append({"", "Quast", "", "Kai", "Vorklasse", "männlich", "", "", "", "realschule", "", "Kurz", "Polen"});
     writer.Append({"", "Yxlang", "", "Lea", "4c", "n", "abc", "", "", "", "", "", "TÜRKEI"});
     writer.Close();
+    QCOMPARE(TKVDbfReader(file, TKVCodePage::Windows1252).Text(1, QStringLiteral("Sex")), QStringLiteral("männlich"));
 
     TKVSampleSchoolFixture school;
     QVERIFY(school.Open());
     TKVNoProgress progress;
-    QCOMPARE(ImportDbase(school.data(), file, {QStringLiteral("2014/2015")}, progress).inserted, 3);
+    QCOMPARE(ImportDbase(school.data(), file, {QStringLiteral("2014/2015"), QStringLiteral("<alle>"), TKVCodePage::Windows1252}, progress).inserted, 3);
 
     const QVariantMap berg = pupil(school.data(), QStringLiteral("von Berg"));
     QCOMPARE(berg.value("Stufe").toInt(), 10);
@@ -303,6 +311,100 @@ void TestDbase::cancelledImportChangesNothing()
     }
     QCOMPARE(SchoolSnapshot(school.data()), before);
     QCOMPARE(school.data().tbDaten().RecordCount(), stored);
+}
+
+void TestDbase::exportIsReadByAnotherProgram()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    TKVTable &table = school.data().tbDaten();
+    school.data().SetStudentFilter(QStringLiteral("Klasse='4a'"));
+    table.SetIndexName(QStringLiteral("ixName"));
+    table.First();
+    table.Edit();
+    table.SetFieldValue(QStringLiteral("Name"), QStringLiteral("Überlang-Größenwahn-Maßstab-Äquivalent-Ende"));
+    table.SetFieldValue(QStringLiteral("SNR"), QVariant());
+    table.SetFieldValue(QStringLiteral("Notizen"), QStringLiteral("Notiz mit ß\nzweite Zeile"));
+    table.SetFieldValue(QStringLiteral("Geburtsdatum"), QVariant());
+    QVERIFY(table.Post());
+    table.First();
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("laufbahn.dbf"));
+    TKVNoProgress progress;
+    for (int run = 0; run < 2; ++run) // the second export replaces the first
+        QCOMPARE(ExportDbase(table, file, TKVCodePage::Oem850, progress), 20);
+    QCOMPARE(table.CurrentRow(), 19);
+    QCOMPARE(DbaseExportDoneText(file).section(QStringLiteral("\r\n"), 2, 2), QStringLiteral("'laufbahn.dbf' und 'laufbahn.DBT'"));
+
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {kData + QStringLiteral("/read_dbf.py"), file, QStringLiteral("cp850")});
+    QVERIFY(python.waitForFinished(30000));
+    if (python.exitCode() != 0 && python.readAllStandardError().contains("No module named 'dbfread'"))
+        QSKIP("python3-dbfread is not installed");
+    QCOMPARE(python.exitCode(), 0);
+    const QJsonObject read = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    const QJsonArray fields = read.value("fields").toArray();
+    QCOMPARE(fields.size(), 34);
+    QCOMPARE(fields[1].toArray(), (QJsonArray{"snr", "N", 4}));
+    QCOMPARE(fields[32].toArray(), (QJsonArray{"text", "M", 10}));
+    const QJsonArray records = read.value("records").toArray();
+    QCOMPARE(records.size(), 20);
+    table.First();
+    for (const QJsonValue &value : records) {
+        const QJsonObject record = value.toObject();
+        QCOMPARE(record.value("name").toString(), table.FieldValue("Name").toString().left(40));
+        QCOMPARE(record.value("vorname").toString(), table.FieldValue("Vorname").toString());
+        QCOMPARE(record.value("klasse").toString(), QStringLiteral("4a"));
+        QCOMPARE(record.value("snr").toInt(), table.FieldValue("SNR").toInt());
+        QCOMPARE(record.value("gebdatum").toString(), FormatDateText(table.FieldValue("Geburtsdatum").toInt(), "dd.mm.yyyy"));
+        QCOMPARE(record.value("ort").toString(), table.FieldValue("Ort").toString());
+        QCOMPARE(record.value("notizen").toString(), table.FieldValue("Notizen").toString());
+        QCOMPARE(record.value("tk_sf").toString(), table.FieldValue("HJ_SF").toString());
+        QCOMPARE(record.value("ew_sf").toString(), QString());
+        table.Next();
+    }
+    const auto cut = std::find_if(records.begin(), records.end(), [](const QJsonValue &record) {
+        return record.toObject().value("name").toString().startsWith(QStringLiteral("Überlang"));
+    });
+    QVERIFY(cut != records.end());
+    QCOMPARE(cut->toObject().value("name").toString(), QStringLiteral("Überlang-Größenwahn-Maßstab-Äquivalent-E"));
+    QCOMPARE(cut->toObject().value("snr").toInt(), 0);
+    QVERIFY(cut->toObject().value("gebdatum").isNull());
+}
+
+void TestDbase::exportImportsBack()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    const QString columns = QStringLiteral("Name, Vorname, SNR, Geschlecht, Klasse, Stufe, Geburtsdatum, Geburtsort, Strasse, PLZ, Ort, "
+                                           "EMail, EB1Name, EB1Vorname, EB2Name, EB2Vorname");
+    const auto rows = [&] {
+        QStringList lines;
+        TKVStatement statement = school.data().Database().Prepare("SELECT " + columns + " FROM laufbahnempfehlung ORDER BY Name, Vorname");
+        while (statement.Step()) {
+            QStringList values;
+            for (int column = 0; column < statement.ColumnCount(); ++column)
+                values << statement.Column(column).toString();
+            lines << values.join('|');
+        }
+        return lines;
+    };
+    // Blanks of telephone numbers come back as "-", and the code page has no "ń" and no "ı".
+    school.data().Database().Execute("UPDATE laufbahnempfehlung SET Telefon = NULL, Geburtsort = replace(Geburtsort, 'ń', 'n'), "
+                                     "Name = replace(Name, 'ı', 'i'), EB1Name = replace(EB1Name, 'ı', 'i'), "
+                                     "EB2Name = replace(EB2Name, 'ı', 'i')");
+    const QStringList before = rows();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("laufbahn.dbf"));
+    TKVNoProgress progress;
+    school.data().SetStudentFilter(QString());
+    ExportDbase(school.data().tbDaten(), file, TKVCodePage::Windows1252, progress);
+    QVERIFY(school.data().EmptyStudentTable());
+    const TKVImportCounts counts =
+        ImportDbase(school.data(), file, {QStringLiteral("2003/2004"), QStringLiteral("<alle>"), TKVCodePage::Windows1252}, progress);
+    QCOMPARE(counts.inserted, 60);
+    QCOMPARE(rows(), before);
 }
 
 QTEST_GUILESS_MAIN(TestDbase)
