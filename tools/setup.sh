@@ -6,7 +6,7 @@ KV_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-pdf-dev qt6-translations-l10n libgl-dev
     libsqlcipher-dev libzip-dev libhunspell-dev hunspell-de-de libsodium-dev
-    fonts-liberation poppler-utils xvfb xauth
+    fonts-liberation poppler-utils xvfb xauth unzip
     cups printer-driver-cups-pdf
     python3-dbf python3-dbfread
 )

@@ -56,6 +56,7 @@ int runCommandLine(int argc, char *argv[], const TKVStartOptions &options)
 
 int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStringList &arguments)
 {
+    UseGermanSystemDates();
     QApplication app(argc, argv);
     UseGermanLanguage(app);
     InstallPrompts(std::make_unique<TKVWidgetPrompts>());

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <initializer_list>
+
 bool UseGermanLanguage(QCoreApplication &app)
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -18,4 +20,26 @@ bool UseGermanLanguage(QCoreApplication &app)
     }
     delete translator;
     return false;
+}
+
+void UseGermanSystemDates()
+{
+#ifdef Q_OS_UNIX
+    const QByteArray all = qgetenv("LC_ALL");
+    QByteArray time = all;
+    if (time.isEmpty())
+        time = qgetenv("LC_TIME");
+    if (time.isEmpty())
+        time = qgetenv("LANG");
+    if (time.startsWith("de"))
+        return;
+    if (!all.isEmpty()) {
+        for (const char *category : {"LANG", "LC_CTYPE", "LC_NUMERIC", "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES",
+                                     "LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT",
+                                     "LC_IDENTIFICATION"})
+            qputenv(category, all);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", "de_DE.UTF-8");
+#endif
 }

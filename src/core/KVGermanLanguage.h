@@ -10,3 +10,11 @@ class QCoreApplication;
 // Windows installation ships it). False when no translation was found; the
 // locale is German all the same.
 bool UseGermanLanguage(QCoreApplication &app);
+
+// Qt's own widgets (the file dialog's date column) format dates with the
+// system's locale, not the default one. On Linux that locale comes from the
+// environment, so before the application object exists the date category is
+// set to German where it is not, every other category staying as it was
+// (a LC_ALL is spread over the categories it stood for). Windows takes the
+// user's own setting, which is left alone.
+void UseGermanSystemDates();

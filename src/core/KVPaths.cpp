@@ -13,7 +13,11 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <functional>
+#include <system_error>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -266,4 +270,24 @@ void SyncFolder(const QString &folder)
 #else
     Q_UNUSED(folder) // NTFS journals its folder entries itself
 #endif
+}
+
+QString ReplaceFileDurably(const QString &newFile, const QString &target)
+{
+    {
+        QFile file(newFile);
+        if (!file.open(QIODevice::ReadWrite))
+            return file.errorString();
+#ifdef Q_OS_UNIX
+        if (::fsync(file.handle()) != 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+#endif
+    }
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(newFile.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), error);
+    if (error)
+        return QString::fromLocal8Bit(error.message().c_str());
+    SyncFolder(QFileInfo(target).absolutePath());
+    return {};
 }

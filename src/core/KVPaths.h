@@ -33,3 +33,7 @@ bool CheckWriteAccess(const QString &folder, bool warn);
 bool CommitDurably(QSaveFile &file);
 // Writes a folder's entries to the disk after a rename, where the platform allows.
 void SyncFolder(const QString &folder);
+// Puts a finished file in place of another in one step (on Windows as well):
+// its content reaches the disk first, the folder's entry after. Returns the
+// system's reason when that failed, an empty text otherwise.
+QString ReplaceFileDurably(const QString &newFile, const QString &target);

@@ -2,117 +2,17 @@
 
 #include "core/KVProgress.h"
 #include "core/KVPrompt.h"
+#include "core/KVZip.h"
 #include "core/db/KVTable.h"
 #include "document/KVPdfExport.h"
 #include "document/KVSerialPdf.h"
 #include "forms/Formulardaten.h"
 #include "model/kvSchueler.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryFile>
-
-#include <zip.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace {
-
-// Why the ZIP file cannot be written there, empty when it can. Asked before
-// the pupils' PDF files are made, so the user does not wait for them in vain.
-QString writeProblem(const QString &zipFile)
-{
-    const QFileInfo target(zipFile);
-    // libzip would only say that the operation is not supported.
-    if (target.isDir())
-        return QString::fromLocal8Bit(std::strerror(EISDIR));
-    QTemporaryFile probe(target.absolutePath() + QStringLiteral("/.kvzipXXXXXX"));
-    return probe.open() ? QString() : probe.errorString();
-}
-
-// A ZIP file being written by libzip. libzip writes into a temporary file
-// beside the target and renames it onto the target only when closed; a file
-// discarded before leaves nothing behind and the target as it was.
-class ZipFile
-{
-public:
-    explicit ZipFile(const QString &fileName)
-    {
-        int code = ZIP_ER_OK;
-        m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-        if (!m_zip) {
-            zip_error_t error;
-            zip_error_init_with_code(&error, code);
-            m_error = QString::fromLocal8Bit(zip_error_strerror(&error));
-            zip_error_fini(&error);
-        }
-    }
-    ~ZipFile()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-    }
-    ZipFile(const ZipFile &) = delete;
-    ZipFile &operator=(const ZipFile &) = delete;
-
-    bool isOpen() const { return m_zip != nullptr; }
-    QString errorString() const { return m_error; }
-
-    // The file is read when the ZIP file is closed.
-    bool add(const QString &entryName, const QString &fileName)
-    {
-        zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(fileName).constData(), 0, -1);
-        if (!source)
-            return fail();
-        const zip_int64_t index = zip_file_add(m_zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        if (index < 0) {
-            zip_source_free(source);
-            return fail();
-        }
-        // The streams of a PDF file are compressed already: deflating them
-        // again takes time and gains next to nothing.
-        return zip_set_file_compression(m_zip, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0 || fail();
-    }
-
-    // Writes the file; while it does, the progress may stop it (false, no error).
-    bool close(TKVProgress &progress, int position)
-    {
-        Stop stop{progress, position};
-        zip_register_cancel_callback_with_state(m_zip, &Stop::asked, nullptr, &stop);
-        if (zip_close(m_zip) == 0) {
-            m_zip = nullptr;
-            return true;
-        }
-        if (zip_error_code_zip(zip_get_error(m_zip)) != ZIP_ER_CANCELLED)
-            fail();
-        return false;
-    }
-
-private:
-    struct Stop
-    {
-        TKVProgress &progress;
-        int position;
-        static int asked(zip_t *, void *state)
-        {
-            auto *stop = static_cast<Stop *>(state);
-            return stop->progress.step(stop->position) ? 0 : 1;
-        }
-    };
-
-    bool fail()
-    {
-        if (m_error.isEmpty())
-            m_error = QString::fromLocal8Bit(zip_error_strerror(zip_get_error(m_zip)));
-        return false;
-    }
-
-    zip_t *m_zip = nullptr;
-    QString m_error;
-};
 
 bool isDeviceName(const QString &stem)
 {
@@ -203,11 +103,9 @@ bool TKVPupilPdfZip::Write(TKVTable &pupils, const TKVFieldReader &record, const
         m_error = QStringLiteral("Keine Schüler ausgewählt.");
         return false;
     }
-    if (const QString problem = writeProblem(zipFile); !problem.isEmpty()) {
-        m_error = WithReason(writeError(), problem);
-        return false;
-    }
-    ZipFile zip(zipFile);
+    // Opened before the pupils' PDF files are made, so that the user does not
+    // wait for them in vain when the ZIP file cannot be written there.
+    TKVZipWriter zip(zipFile);
     if (!zip.isOpen()) {
         m_error = WithReason(writeError(), zip.errorString());
         return false;
@@ -236,8 +134,10 @@ bool TKVPupilPdfZip::Write(TKVTable &pupils, const TKVFieldReader &record, const
     const QStringList files = pdf.recordFiles();
     bool written = true;
     for (int i = 0; written && i < files.size(); ++i)
-        written = zip.add(names[i], files[i]);
-    written = written && zip.close(progress, count);
+        // The streams of a PDF file are compressed already: deflating them
+        // again takes time and gains next to nothing.
+        written = zip.addFile(names[i], files[i], false);
+    written = written && zip.close(progress, count, count);
     progress.finish();
     if (!written) {
         if (!zip.errorString().isEmpty())

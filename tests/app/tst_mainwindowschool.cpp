@@ -21,12 +21,38 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#ifdef Q_OS_UNIX
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_UNIX
+constexpr uid_t kNobody = 65534;
+#endif
+
+bool CopyFolder(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &file : QDir(from).entryInfoList(QDir::Files)) {
+        if (!QFile::copy(file.filePath(), JoinPath(to, file.fileName())))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 class TestMainWindowSchool : public QObject
 {
@@ -185,7 +211,39 @@ void TestMainWindowSchool::sortingStoresTheIndex()
 
 void TestMainWindowSchool::readOnlySchoolDisablesChangingCommands()
 {
-    m_prog->ReadOnly = true; // as after a failed settings save
+#ifdef Q_OS_UNIX
+    if (::geteuid() == 0) {
+        // Root writes everywhere: the test runs again as a user the folder's rights bind.
+        QTemporaryDir home;
+        QVERIFY(::chown(QFile::encodeName(home.path()).constData(), kNobody, kNobody) == 0);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "TMPDIR"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const QString id = QString::number(kNobody);
+        child.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=") + id, QStringLiteral("--regid=") + id,
+                                                QStringLiteral("--clear-groups"), QCoreApplication::applicationFilePath(),
+                                                QStringLiteral("readOnlySchoolDisablesChangingCommands")});
+        QVERIFY(child.waitForFinished(50000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
+        return;
+    }
+    // A second school the user may change, then no more rights on the first one.
+    const QString schools = m_prog->DataFolder();
+    QVERIFY(CopyFolder(JoinPath(schools, QStringLiteral("Musterschule")), JoinPath(schools, QStringLiteral("Zweite"))));
+    const QString readOnly = JoinPath(schools, QStringLiteral("Musterschule"));
+    for (const QFileInfo &file : QDir(readOnly).entryInfoList(QDir::Files))
+        QVERIFY(QFile::setPermissions(file.filePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    const auto giveBack = qScopeGuard([&] {
+        QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+#else
+    QSKIP("The school folder's rights are set with POSIX permissions here.");
+#endif
     openWindow();
     QVERIFY(statusText().endsWith(QStringLiteral("    Schreibschutz EIN")));
     for (const char *name : {"acMarkierung", "acKlassenweise", "acKonferenzdatum", "acSchuelerLoeschen", "acFormulareInstallieren"})
@@ -202,10 +260,10 @@ void TestMainWindowSchool::readOnlySchoolDisablesChangingCommands()
         QVERIFY2(menu->isEnabled(), qPrintable(menu->text()));
     }
 
-    // Choosing a school again: the read-only state of the one before does not stick.
+    // Choosing another school: the read-only state of the one before does not stick.
     WhenShown([](QDialog *selection) {
         auto *list = selection->findChild<QTreeWidget *>(QStringLiteral("tvSchulen"));
-        list->setCurrentItem(list->findItems(QStringLiteral("Musterschule"), Qt::MatchExactly).value(0));
+        list->setCurrentItem(list->findItems(QStringLiteral("Zweite"), Qt::MatchExactly).value(0));
         selection->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
     });
     action("acSchuleAuswaehlen")->trigger();

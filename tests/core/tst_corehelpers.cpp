@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestCoreHelpers : public QObject
@@ -18,6 +19,8 @@ class TestCoreHelpers : public QObject
 
 private slots:
     void germanWhateverTheSystemSays();
+    void systemDatesBecomeGerman_data();
+    void systemDatesBecomeGerman();
     void schoolAndHalfYear_data();
     void schoolAndHalfYear();
     void parseAndFormatDates_data();
@@ -208,6 +211,39 @@ void TestCoreHelpers::germanWhateverTheSystemSays()
     QCOMPARE(QLocale().monthName(3), QStringLiteral("März"));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Öffnen"));
+}
+
+void TestCoreHelpers::systemDatesBecomeGerman_data()
+{
+    QTest::addColumn<QByteArrayList>("before"); // LC_ALL, LC_TIME, LANG, LC_NUMERIC
+    QTest::addColumn<QByteArrayList>("after");
+    QTest::newRow("C") << QByteArrayList{"", "", "C.UTF-8", ""} << QByteArrayList{"", "de_DE.UTF-8", "C.UTF-8", ""};
+    QTest::newRow("German already") << QByteArrayList{"", "", "de_AT.UTF-8", "en_US"}
+                                    << QByteArrayList{"", "", "de_AT.UTF-8", "en_US"};
+    QTest::newRow("German dates only") << QByteArrayList{"", "de_DE", "en_GB.UTF-8", ""}
+                                       << QByteArrayList{"", "de_DE", "en_GB.UTF-8", ""};
+    QTest::newRow("all set") << QByteArrayList{"en_US.UTF-8", "fr_FR", "C", "fr_FR"}
+                             << QByteArrayList{"", "de_DE.UTF-8", "en_US.UTF-8", "en_US.UTF-8"};
+    QTest::newRow("all German") << QByteArrayList{"de_DE.UTF-8", "", "C", ""} << QByteArrayList{"de_DE.UTF-8", "", "C", ""};
+}
+
+void TestCoreHelpers::systemDatesBecomeGerman()
+{
+    QFETCH(QByteArrayList, before);
+    QFETCH(QByteArrayList, after);
+    const char *names[] = {"LC_ALL", "LC_TIME", "LANG", "LC_NUMERIC"};
+    QByteArrayList saved;
+    for (const char *name : names)
+        saved << qgetenv(name);
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < 4; ++i)
+            saved[i].isEmpty() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
+    });
+    for (int i = 0; i < 4; ++i)
+        before[i].isEmpty() ? qunsetenv(names[i]) : qputenv(names[i], before[i]);
+    UseGermanSystemDates();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(qgetenv(names[i]), after[i]);
 }
 
 QTEST_GUILESS_MAIN(TestCoreHelpers)

@@ -8,10 +8,6 @@
 #include "core/db/KVTransaction.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -170,13 +166,9 @@ void ChangeFilePassword(const QString &fileName, const QString &oldPassword, con
             if (!findings.isEmpty())
                 throw TKVDbError(TKVDbErrorCode::Other, findings.join(QLatin1Char('\n')));
         }
-        std::error_code error;
-        // Replaces the old file in one step, on Windows as well.
-        std::filesystem::rename(std::filesystem::path(newFile.toStdU16String()),
-                                std::filesystem::path(fileName.toStdU16String()), error);
-        if (error)
-            throw TKVDbError(TKVDbErrorCode::Other, QString::fromStdString(error.message()));
-        SyncFolder(QFileInfo(fileName).absolutePath());
+        const QString replaceError = ReplaceFileDurably(newFile, fileName);
+        if (!replaceError.isEmpty())
+            throw TKVDbError(TKVDbErrorCode::Other, replaceError);
     } catch (...) {
         removeFile(newFile);
         throw;
