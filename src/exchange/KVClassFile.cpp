@@ -184,6 +184,8 @@ int ExportClassFile(TdmData &data, const QString &schoolYear, const QString &kla
     written.Open(tableFile, readOnly);
     const int count = written.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
     written.Close();
+    if (count == 0)
+        throw TKVExchangeError(QStringLiteral("Die Klasse %1 hat im Schuljahr %2 keine Schüler.").arg(klasse, schoolYear));
 
     const TKVProg &prog = KVProg();
     const QString schoolFolder = data.DatabaseFolder();

@@ -26,8 +26,8 @@ QString ClassFilePassword(const TKVProg &prog);
 QString ClassFileName(const QString &klasse);
 
 // Writes the pupils of the class of the school year, ordered by class, sex,
-// name and first name; returns their number. Throws TKVExchangeError; an
-// earlier file of that name then stays as it was.
+// name and first name; returns their number. Throws TKVExchangeError (also
+// for a class without pupils); an earlier file of that name then stays as it was.
 int ExportClassFile(TdmData &data, const QString &schoolYear, const QString &klasse, const QString &fileName,
                     TKVProgress &progress);
 QString ClassFileExportedText(const QString &fileName, const QString &klasse);

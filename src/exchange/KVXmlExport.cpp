@@ -112,11 +112,21 @@ QString XmlExportFileName(const QString &schoolYear)
     return name;
 }
 
-int ExportXml(const TdmData &data, const QString &schoolYear, const QString &fileName, TKVProgress &progress)
+int ExportXml(const TdmData &data, const QString &schoolYear, const QString &fileName, TKVProgress &progress,
+              const QString &klasse)
 {
-    const bool allYears = schoolYear.compare(QStringLiteral("<alle>"), Qt::CaseInsensitive) == 0;
-    const QString condition = allYears ? QStringLiteral("1") : QStringLiteral("IFNULL(Schuljahr, '') = ?1");
-    const QVariantList params = allYears ? QVariantList() : QVariantList{schoolYear};
+    const QString all = QStringLiteral("<alle>");
+    QStringList terms{QStringLiteral("1")};
+    QVariantList params;
+    if (schoolYear.compare(all, Qt::CaseInsensitive) != 0) {
+        terms << QStringLiteral("IFNULL(Schuljahr, '') = ?");
+        params << schoolYear;
+    }
+    if (!klasse.isEmpty() && klasse.compare(all, Qt::CaseInsensitive) != 0) {
+        terms << QStringLiteral("IFNULL(Klasse, '') = ?");
+        params << klasse;
+    }
+    const QString condition = terms.join(QStringLiteral(" AND "));
     const int count = data.Database()
                           .Value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteIdentifier(StudentTableName), condition), params)
                           .toInt();

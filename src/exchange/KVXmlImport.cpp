@@ -3,7 +3,7 @@
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVProgressRun.h"
 #include "exchange/KVPupilImport.h"
-#include "exchange/KVXmlDate.h"
+#include "exchange/KVXmlPupil.h"
 #include "exchange/KVXmlTree.h"
 #include "model/TZeugnis.h"
 
@@ -14,58 +14,6 @@ namespace {
 
 const QString kNoData = QStringLiteral("Die ausgewählte XML-Datei enthält keine verwendbaren Daten.");
 const QString kNull = QStringLiteral("NULL");
-
-// The values of one pupil element, read with the checks that refuse a file.
-class TKVXmlPupil
-{
-public:
-    explicit TKVXmlPupil(const TKVXmlNode &node)
-        : m_node(node)
-    {
-    }
-    QString Text(const QString &name) const { return m_node.Value(name); }
-    bool Has(const QString &name) const { return m_node.HasValue(name); }
-    QString Who() const { return Text(QStringLiteral("Name")) + QStringLiteral(", ") + Text(QStringLiteral("Vorname")); }
-
-    TKVDate Date(const QString &name) const
-    {
-        bool ok = true;
-        const double value = ReadXmlDateTime(Text(name).trimmed(), ok);
-        if (!ok)
-            refuse(QStringLiteral("Das Datum \"%1\" im Element %2 ist kein gültiges Datum.").arg(Text(name), name));
-        return TKVDate(value);
-    }
-    // A missing or empty number is 0 (or no value where the field allows it).
-    QVariant Number(const QString &name) const
-    {
-        const QString text = Text(name).trimmed();
-        if (text.isEmpty())
-            return {};
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        if (!ok)
-            refuse(QStringLiteral("Der Wert \"%1\" im Element %2 ist keine Zahl.").arg(text, name));
-        return value;
-    }
-    QByteArray Photo() const
-    {
-        QByteArray base64 = Text(QStringLiteral("Bild")).toLatin1();
-        base64.replace(' ', "").replace('\t', "").replace('\r', "").replace('\n', "");
-        const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded)
-            refuse(QStringLiteral("Das Foto im Element Bild ist nicht lesbar."));
-        return decoded.decoded;
-    }
-
-private:
-    [[noreturn]] void refuse(const QString &reason) const
-    {
-        throw TKVExchangeError(QStringLiteral("Die ausgewählte XML-Datei kann nicht eingelesen werden. Schüler %1: %2 "
-                                              "Es wurden keine Daten übernommen.")
-                                   .arg(Who(), reason));
-    }
-    const TKVXmlNode &m_node;
-};
 
 TKVXmlNode readExchangeFile(const QString &fileName)
 {

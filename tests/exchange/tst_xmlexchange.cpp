@@ -7,11 +7,13 @@
 #include "core/KVDate.h"
 #include "core/KVProgress.h"
 #include "core/db/KVStudentTable.h"
+#include "exchange/KVDanisImport.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVXmlExport.h"
 #include "exchange/KVXmlImport.h"
 #include "exchange/KVXmlTree.h"
 #include "model/Data.h"
+#include "model/KVAktuell.h"
 #include "model/TZeugnis.h"
 
 #include <QRandomGenerator>
@@ -61,6 +63,7 @@ private slots:
     void mergesOneHalfYear();
     void importsReportCards();
     void exportFileNames();
+    void importsDanisFiles();
 };
 
 void TestXmlExchange::exportWritesTheFixedLayout()
@@ -249,6 +252,56 @@ void TestXmlExchange::exportFileNames()
     QCOMPARE(XmlExportFileName("2014/2015"), QStringLiteral("DAZ_Schulempfehlungen_2014-2015.xml"));
     QCOMPARE(XmlExportFileName("<alle>"), QStringLiteral("DAZ_Schulempfehlungen_alle.xml"));
     QCOMPARE(XmlExportFileName("a\\b:c"), QStringLiteral("DAZ_Schulempfehlungen_a_b_c.xml"));
+}
+
+void TestXmlExchange::importsDanisFiles()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    KVAktuell().Schuljahr = QStringLiteral("2014/2015");
+    QCOMPARE(DanisSchoolYearKey(KVAktuell().Schuljahr), QStringLiteral("14/15"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("danis.xml"));
+    QVERIFY(writeFile(file, R"(<danis>
+  <schueler>
+    <person><nachname>Qdanis</nachname><rufname>Ali</rufname><geschlecht>gMaennlich</geschlecht>
+      <geburtsdatum>2004-05-06T00:00:00</geburtsdatum>
+      <adressen><adresse><strasse>Weg 1</strasse><ort><plz>30159</plz><name>Hannover</name></ort></adresse></adressen>
+      <kontakte><k typ="kaTelefon"><text>0511 1234</text></k><k typ="kaEMail" text="a@b.de"/><k typ="kaTelefon"><text>0171 5678</text></k></kontakte>
+    </person>
+    <geburtsort>Celle</geburtsort><ersteinschulJahr>2010</ersteinschulJahr><empfehlung>empfGymnasium</empfehlung>
+    <trendempfehlung>empfRealschule</trendempfehlung><elternwunschneu><schulformname>GY</schulformname></elternwunschneu>
+    <verantwortliche>
+      <v><person><nachname>Qdanis</nachname><rufname>Aylin</rufname><geschlecht>gWeiblich</geschlecht></person></v>
+      <v><person><nachname>Qdanis</nachname><rufname>Murat</rufname><geschlecht>gMaennlich</geschlecht></person></v>
+    </verantwortliche>
+    <jahrgangsdatenliste>
+      <j><schulgliederungsbezeichnung>13/14</schulgliederungsbezeichnung><jahrgangsstufe>3</jahrgangsstufe><gruppenbezeichnung>3a</gruppenbezeichnung></j>
+      <j><schulgliederungsbezeichnung>14/15</schulgliederungsbezeichnung><jahrgangsstufe>4</jahrgangsstufe><gruppenbezeichnung>4a</gruppenbezeichnung></j>
+    </jahrgangsdatenliste>
+  </schueler>
+  <schueler><person><nachname>Qdanis</nachname><rufname>Bea</rufname></person>
+    <verantwortliche><v><person><nachname>Qmutter</nachname><rufname>Eva</rufname></person></v></verantwortliche></schueler>
+  <schueler><person><nachname></nachname><rufname>Niemand</rufname></person></schueler>
+</danis>)"));
+    TKVNoProgress progress;
+    const TKVImportCounts counts = ImportDanis(school.data(), file, progress);
+    QCOMPARE(counts.inserted, 2);
+    QCOMPARE(counts.skipped, 1);
+    // Two telephone numbers, cut to the field's 15 characters.
+    QCOMPARE(school.Count("Name = 'Qdanis' AND Vorname = 'Ali' AND Geschlecht = 'M' AND Telefon = '0511 1234, 0171' "
+                          "AND EMail = 'a@b.de' AND PLZ = '30159' AND Ort = 'Hannover' AND Strasse = 'Weg 1' AND Geburtsort = 'Celle' "
+                          "AND Stufe = 4 AND Klasse = '4a' AND EM_SF = 'GY' AND HJ_SF = 'RS' AND EW_SF = 'GY' "
+                          "AND EB1Anrede = 'Herr' AND EB1Vorname = 'Murat' AND EB2Anrede = 'Frau' AND EB2Vorname = 'Aylin' "
+                          "AND Geburtsdatum = ? AND Einschuldatum = ?",
+                          {DateFromQDate(QDate(2004, 5, 6)), DateFromQDate(QDate(2010, 8, 1))}),
+             1);
+    QCOMPARE(school.Count("Vorname = 'Bea' AND Geschlecht = 'W' AND EB1Anrede IS NULL AND EB1Name IS NULL "
+                          "AND EB2Anrede = 'Frau' AND EB2Name = 'Qmutter'"),
+             1);
+
+    QVERIFY(writeFile(file, "<kvs-schule/>"));
+    QVERIFY_THROWS_EXCEPTION(TKVExchangeError, ImportDanis(school.data(), file, progress));
 }
 
 QTEST_GUILESS_MAIN(TestXmlExchange)
