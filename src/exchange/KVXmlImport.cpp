@@ -3,6 +3,7 @@
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVProgressRun.h"
 #include "exchange/KVPupilImport.h"
+#include "exchange/KVXmlGrades.h"
 #include "exchange/KVXmlPupil.h"
 #include "exchange/KVXmlTree.h"
 #include "model/TZeugnis.h"
@@ -13,7 +14,6 @@
 namespace {
 
 const QString kNoData = QStringLiteral("Die ausgewählte XML-Datei enthält keine verwendbaren Daten.");
-const QString kNull = QStringLiteral("NULL");
 
 TKVXmlNode readExchangeFile(const QString &fileName)
 {
@@ -158,40 +158,4 @@ TKVImportCounts ImportXmlGrades(TdmData &data, const QString &fileName, TKVProgr
     return importPupils(data, root.Child(QStringLiteral("Zeugnisse")), progress,
                         [halfYear](TKVPupilImport &import, const TKVXmlPupil &pupil, TKVDate birthDate,
                                    const TKVXmlNode &card) { writeReportCard(import, pupil, birthDate, card, halfYear); });
-}
-
-void MergeXmlGrades(TZeugnis &grades, const TKVXmlNode &faecher, int halfYear)
-{
-    auto fach = [&faecher](const QString &xmlName) {
-        for (const TKVXmlNode &child : faecher.children)
-            if (child.name.compare(QLatin1String("Fach"), Qt::CaseInsensitive) == 0
-                && child.Value(QStringLiteral("F")).compare(xmlName, Qt::CaseInsensitive) == 0)
-                return child.text.trimmed();
-        return QString();
-    };
-    auto setColumn = [&](const QString &code, const QString &kind, const QString &xmlName) {
-        QStringList values{kNull, kNull, kNull, kNull};
-        values[halfYear - 1] = fach(xmlName);
-        grades.SetEntry(code, kind, values[0], values[1], values[2], values[3]);
-    };
-    auto empty = [&](const QString &code, const QString &kind) { grades.SetEntry(code, kind, {}, {}, {}, {}); };
-
-    const QString data = QStringLiteral("D");
-    const QString grade = QStringLiteral("N");
-    for (const char *code : {"Klasse", "Schuljahr", "Lehrer"})
-        empty(QString::fromLatin1(code), data);
-    setColumn(QStringLiteral("FTGUE"), data, QStringLiteral("FTGUE"));
-    setColumn(QStringLiteral("FTG"), data, QStringLiteral("FTG"));
-    setColumn(QStringLiteral("KAV"), data, QStringLiteral("Note_AV"));
-    setColumn(QStringLiteral("KSV"), data, QStringLiteral("Note_SV"));
-    const QList<QPair<const char *, const char *>> gradeCodes{{"DE", "Note_DE"}, {"FS", "Note_FS"}, {"SU", "Note_SU"},
-                                                              {"RE", "Note_RE"}, {"MA", "Note_MA"}, {"MU", "Note_MU"},
-                                                              {"KU", "Note_KU"}, {"WK", "Note_WE"}, {"TG", "Note_TG"},
-                                                              {"SP", "Note_SP"}};
-    for (const auto &[code, xmlName] : gradeCodes)
-        setColumn(QString::fromLatin1(code), grade, QString::fromLatin1(xmlName));
-    empty(QStringLiteral("F1"), grade);
-    empty(QStringLiteral("F1_Fach"), data);
-    for (const char *code : {"AG", "IN", "AV", "SV", "BM"})
-        empty(QString::fromLatin1(code), QStringLiteral("T"));
 }

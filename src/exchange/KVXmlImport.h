@@ -12,8 +12,6 @@
 
 class TdmData;
 class TKVProgress;
-class TKVXmlNode;
-class TZeugnis;
 
 // The name of the file's root element; empty when the file is not an XML
 // document (the import then shows "keine verwendbaren Daten").
@@ -28,8 +26,3 @@ TKVImportCounts ImportXml(TdmData &data, const QString &fileName, TKVProgress &p
 // Report cards below "Zeugnisse" of the half-year "Halbjahr": pupil data and,
 // for levels 3 and 4, the grades of that half-year. Throws TKVExchangeError.
 TKVImportCounts ImportXmlGrades(TdmData &data, const QString &fileName, TKVProgress &progress);
-
-// Sets column `halfYear` (1 to 4) of the grades entries from the "Fach"
-// elements of `faecher`; the other columns keep their values, and the data
-// and text entries that have no value in the file are emptied in all four.
-void MergeXmlGrades(TZeugnis &grades, const TKVXmlNode &faecher, int halfYear);

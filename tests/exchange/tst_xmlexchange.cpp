@@ -10,6 +10,7 @@
 #include "exchange/KVDanisImport.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVXmlExport.h"
+#include "exchange/KVXmlGrades.h"
 #include "exchange/KVXmlImport.h"
 #include "exchange/KVXmlTree.h"
 #include "model/Data.h"
