@@ -17,7 +17,8 @@ const QString kNoData = QStringLiteral("Die ausgewählte XML-Datei enthält kein
 
 TKVXmlNode readExchangeFile(const QString &fileName)
 {
-    TKVXmlNode root = ParseXmlFile(fileName);
+    // The recommendation data of the program's own export are not read.
+    TKVXmlNode root = ParseXmlFile(fileName, {QStringLiteral("Deredozidivozidivevirev")});
     if (root.name != QLatin1String("KVS-Schule") && root.name != QLatin1String("Zeugnisdaten"))
         throw TKVExchangeError(kNoData);
     return root;

@@ -49,7 +49,7 @@ QString TKVXmlNode::ValueAt(const QStringList &path) const
     return node && !path.isEmpty() ? node->Value(path.last()) : QString();
 }
 
-TKVXmlNode ParseXml(const QByteArray &bytes)
+TKVXmlNode ParseXml(const QByteArray &bytes, const QStringList &skipped)
 {
     QXmlStreamReader reader(bytes);
     // Names such as "ZAD:TR" are plain names: no namespace is declared.
@@ -65,7 +65,10 @@ TKVXmlNode ParseXml(const QByteArray &bytes)
             node.name = reader.qualifiedName().toString();
             for (const QXmlStreamAttribute &attribute : reader.attributes())
                 node.attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
-            open.push_back(&node);
+            if (skipped.contains(node.name, Qt::CaseInsensitive))
+                reader.skipCurrentElement();
+            else
+                open.push_back(&node);
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -87,10 +90,10 @@ TKVXmlNode ParseXml(const QByteArray &bytes)
     return std::move(document.children.front());
 }
 
-TKVXmlNode ParseXmlFile(const QString &fileName)
+TKVXmlNode ParseXmlFile(const QString &fileName, const QStringList &skipped)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TKVExchangeError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(QDir::toNativeSeparators(fileName)));
-    return ParseXml(file.readAll());
+    return ParseXml(file.readAll(), skipped);
 }
