@@ -71,7 +71,7 @@ void TKVDbfReader::checkMemoPointers() const
     for (int field = 0; field < int(m_fields.size()); ++field)
         if (m_fields[size_t(field)].type == 'M')
             for (int record = 0; record < m_recordCount; ++record)
-                memoText(rawField(record, field));
+                memoBlock(rawField(record, field));
 }
 
 QString TKVDbfReader::MemoFileOf(const QString &fileName)
@@ -154,17 +154,19 @@ QByteArray TKVDbfReader::rawField(int record, int field) const
     return m_table.mid(m_headerLength + qint64(record) * m_recordLength + def.offset, def.length);
 }
 
-QByteArray TKVDbfReader::memoText(const QByteArray &pointer) const
+// Where the memo of a pointer starts in the memo file, and its length when the
+// block says it (dBase IV); -1 for no memo. Throws for a pointer past the end.
+std::pair<qint64, qint64> TKVDbfReader::memoBlock(const QByteArray &pointer) const
 {
     const QByteArray digits = pointer.trimmed();
     if (digits.isEmpty())
-        return {};
+        return {-1, 0};
     bool ok = false;
     const qint64 block = digits.toLongLong(&ok);
     if (!ok || block < 0)
         throw TKVExchangeError(damaged(QStringLiteral("ein Verweis in die Memodatei ist ungültig.")));
     if (block == 0)
-        return {};
+        return {-1, 0};
     const qint64 start = block * m_memoBlockSize;
     if (start >= m_memo.size())
         throw TKVExchangeError(damaged(QStringLiteral("ein Verweis zeigt hinter das Ende der Memodatei.")));
@@ -174,8 +176,18 @@ QByteArray TKVDbfReader::memoText(const QByteArray &pointer) const
         const qint64 length = longWord(m_memo, int(start + 4));
         if (length < 8 || start + length > m_memo.size())
             throw TKVExchangeError(damaged(QStringLiteral("ein Memotext reicht über das Ende der Memodatei.")));
-        return m_memo.mid(start + 8, length - 8);
+        return {start + 8, length - 8};
     }
+    return {start, -1};
+}
+
+QByteArray TKVDbfReader::memoText(const QByteArray &pointer) const
+{
+    const auto [start, length] = memoBlock(pointer);
+    if (start < 0)
+        return {};
+    if (length >= 0)
+        return m_memo.mid(start, length);
     // dBase III: the text ends with two end-of-file marks.
     const qint64 end = m_memo.indexOf("\x1a\x1a", start);
     return m_memo.mid(start, end < 0 ? -1 : end - start);

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class TKVDbfReader
@@ -47,6 +48,7 @@ private:
     void readHeader();
     void checkMemoPointers() const;
     QByteArray rawField(int record, int field) const;
+    std::pair<qint64, qint64> memoBlock(const QByteArray &pointer) const;
     QByteArray memoText(const QByteArray &pointer) const;
 
     QByteArray m_table;

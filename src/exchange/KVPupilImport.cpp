@@ -6,6 +6,7 @@
 #include "core/db/KVTable.h"
 #include "exchange/KVExchangeError.h"
 #include "model/Data.h"
+#include "model/KVRecordRules.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void TKVPupilImport::Open(const QString &name, const QString &vorname, TKVDate b
         throw TKVExchangeError(QStringLiteral("Der Schüler %1, %2 kann nicht gelesen werden. (%3)").arg(name, vorname, error.Message()));
     }
     m_record = TKVRecord(StudentTableSchema());
-    TdmData::NewRecordDefaults(recordWriter());
+    NewStudentRecordDefaults(recordWriter());
     ++m_counts.inserted;
 }
 
@@ -147,7 +148,7 @@ QVariant TKVPupilImport::Value(const QString &field) const
 
 void TKVPupilImport::Post()
 {
-    TdmData::ApplySaveRules([this](const QString &field) { return std::optional<QVariant>(m_record.Value(field)); },
+    ApplyStudentSaveRules([this](const QString &field) { return std::optional<QVariant>(m_record.Value(field)); },
                             recordWriter());
     try {
         if (m_record.RowId() > 0) {

@@ -1,4 +1,5 @@
 #include "model/Data.h"
+#include "model/KVRecordRules.h"
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
@@ -506,7 +507,7 @@ void TdmData::installTableEvents()
     connect(&table, &TKVTable::recordCountChanged, this, [this] { updateRecordCount(); });
 }
 
-void TdmData::NewRecordDefaults(const TKVFieldWriter &write)
+void NewStudentRecordDefaults(const TKVFieldWriter &write)
 {
     write(QStringLiteral("ID"), QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
     write(QStringLiteral("Schuljahr"), SchoolYearOf(Today()));
@@ -514,7 +515,7 @@ void TdmData::NewRecordDefaults(const TKVFieldWriter &write)
     WriteBlankGradesRecord(write);
 }
 
-void TdmData::ApplySaveRules(const TKVFieldReader &read, const TKVFieldWriter &write)
+void ApplyStudentSaveRules(const TKVFieldReader &read, const TKVFieldWriter &write)
 {
     const auto value = [&read](const QString &field) { return read(field).value_or(QVariant()); };
     for (const char *field : {"Staat", "HJ_SF", "EW_SF", "EM_SF", "AM_SF", "RM_SF"})
@@ -530,12 +531,12 @@ void TdmData::ApplySaveRules(const TKVFieldReader &read, const TKVFieldWriter &w
 
 void TdmData::newRecord(TKVTable &table)
 {
-    NewRecordDefaults([&table](const QString &name, const QVariant &value) { table.SetFieldValue(name, value); });
+    NewStudentRecordDefaults([&table](const QString &name, const QVariant &value) { table.SetFieldValue(name, value); });
 }
 
 void TdmData::beforePost(TKVTable &table)
 {
-    ApplySaveRules([&table](const QString &name) { return std::optional<QVariant>(table.FieldValue(name)); },
+    ApplyStudentSaveRules([&table](const QString &name) { return std::optional<QVariant>(table.FieldValue(name)); },
                    [&table](const QString &name, const QVariant &value) { table.SetFieldValue(name, value); });
 }
 

@@ -67,12 +67,6 @@ public:
     bool OptimizeStudentTable(const QString &folder);
     bool EmptyStudentTable();
 
-    // The rules of the student table for writers that store records without
-    // the cursor (the imports): the defaults of a new record, and what is
-    // normalised before a record is stored.
-    static void NewRecordDefaults(const TKVFieldWriter &write);
-    static void ApplySaveRules(const TKVFieldReader &read, const TKVFieldWriter &write);
-
     TKVTable &tbDaten() { return *m_table; }
     const TKVDatabase &Database() const { return m_db; }
     // The fields of the current record for the pupil and grades records.
