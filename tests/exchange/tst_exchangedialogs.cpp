@@ -51,7 +51,6 @@ void TestExchangeDialogs::importsDbaseFile()
     TKVPromptScope prompts;
     prompts->answer(kData + QStringLiteral("/pupils_oem.dbf")); // the file dialog
     prompts->answer(QStringLiteral("OEM"));                     // the character set
-    prompts->answer(QStringLiteral("OK"));                      // the counts
     RunInWindow([&] { TfrmImportData::Execute(school.data()); }, [&](QDialog *dialog) {
         auto *btEinlesen = child<QPushButton>(dialog, "btEinlesen");
         QVERIFY(!btEinlesen->isEnabled());
@@ -90,13 +89,11 @@ void TestExchangeDialogs::siblingDialogs()
     pupils.close();
     const TKVSiblingProgram &program = version ? SiblingZeugnis(version) : SiblingSchuelerdatei();
     TKVPromptScope prompts;
-    prompts->answer(QStringLiteral("OK"));   // the data folder of the settings is missing here
-    prompts->answer(data.path());             // the folder dialog
+    prompts->answer(data.path()); // the folder dialog (the data folder of the settings is missing here)
     RunInWindow([&] { TfrmImportSZeugnis::Execute(program, school.data()); }, [&](QDialog *dialog) {
         QVERIFY(prompts->shown().first().text.startsWith(program.notFoundText));
-        QVERIFY(!dialog->findChildren<QLabel *>().isEmpty());
-        QVERIFY(std::any_of(dialog->findChildren<QLabel *>().begin(), dialog->findChildren<QLabel *>().end(),
-                            [&](QLabel *label) { return label->text() == heading; }));
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [&](QLabel *label) { return label->text() == heading; }));
         child<QPushButton>(dialog, "btDatenordnerSZ")->click();
         auto *schools = child<QListWidget>(dialog, "tvSchulen");
         QCOMPARE(schools->count(), 1);
@@ -116,10 +113,8 @@ void TestExchangeDialogs::classFileDialog()
     QTemporaryDir stick;
     const QString file = stick.filePath(QStringLiteral("DAZ_Klasse_4a.dat"));
     TKVPromptScope prompts;
-    prompts->answer(file);                  // save dialog
-    prompts->answer(QStringLiteral("OK"));  // "wurde erstellt"
-    prompts->answer(file);                  // open dialog
-    prompts->answer(QStringLiteral("OK"));  // the counts
+    prompts->answer(file); // save dialog
+    prompts->answer(file); // open dialog
     RunInWindow([&] { TfrmKlassendateiAustauschen::Execute(school.data()); }, [&](QDialog *dialog) {
         auto *years = child<QComboBox>(dialog, "cbSchuljahr");
         auto *classes = child<QComboBox>(dialog, "cbKlasse");
