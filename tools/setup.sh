@@ -9,6 +9,7 @@ KV_PACKAGES=(
     fonts-liberation poppler-utils xvfb xauth p7zip-full unzip
     cups printer-driver-cups-pdf
     lintian
+    python3-dbf python3-dbfread
 )
 
 kv_install_packages() {

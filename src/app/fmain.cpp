@@ -28,6 +28,7 @@
 #include "entry/fSchuelerdatenUpdate.h"
 #include "entry/fUpdateDataFields.h"
 #include "entry/fZeugnisdaten.h"
+#include "exchange/widgets/KVExchangeMenu.h"
 #include "forms/fDBPrint.h"
 #include "lists/fUebersicht.h"
 #include "safety/fKVDBBackup.h"
@@ -224,12 +225,22 @@ void TfrmMain::createCommands()
         QStringLiteral("Schülerdaten aus dBase-Datei (*.dbf) einlesen..."),
         QStringLiteral("Schülerdaten aus XML-Datei (*.xml) einlesen..."),
     };
-    for (const QString &caption : imports)
-        m_importActions.append(command("acImport", caption));
-    acSibank = command("acSibank", QStringLiteral("Schülerdaten aus Sibank einlesen..."));
-    acExportDbase = command("acExportDbase", QStringLiteral("Datenexport nach dBase-Datei (*.dbf)..."));
-    acExportXml = command("acExportXml", QStringLiteral("Datenexport in XML-Datei (*.xml)..."));
-    acDatenaustausch = command("acDatenaustausch", QStringLiteral("Datenaustausch"));
+    const auto exchange = [this](TKVExchangeCommand which) -> Handler {
+        return [this, which] {
+            DimHeader();
+            postPendingEdit();
+            RunExchangeCommand(which, m_data, this);
+            RefreshData();
+        };
+    };
+    using enum TKVExchangeCommand;
+    const TKVExchangeCommand importCommands[] = {SchuelerDatei, Zeugnis7, Zeugnis6, Zeugnis5, Zeugnis5, ZeugnisLight, Dbase, Xml};
+    for (int i = 0; i < imports.size(); ++i) // the old report-card files (4) are not read yet
+        m_importActions.append(command("acImport", imports[i], i == 4 ? Handler() : exchange(importCommands[i])));
+    acSibank = command("acSibank", QStringLiteral("Schülerdaten aus Sibank einlesen..."), exchange(Sibank));
+    acExportDbase = command("acExportDbase", QStringLiteral("Datenexport nach dBase-Datei (*.dbf)..."), exchange(ExportDbase));
+    acExportXml = command("acExportXml", QStringLiteral("Datenexport in XML-Datei (*.xml)..."), exchange(ExportXml));
+    acDatenaustausch = command("acDatenaustausch", QStringLiteral("Datenaustausch"), exchange(Klassendatei));
     acTextbausteine = command("acTextbausteine", QStringLiteral("Textbausteinsammlung bearbeiten..."), [this] {
         DimHeader();
         EditCollection(this);

@@ -12,6 +12,7 @@
 #include "core/widgets/KVWidgetPrompts.h"
 #include "entry/KVEntryCommands.h"
 #include "entry/TStatistik.h"
+#include "exchange/KVExchangeCommands.h"
 #include "forms/KVFormCommands.h"
 #include "lists/KVListCommands.h"
 #include "lists/fListPrintouts.h"
@@ -128,6 +129,7 @@ int main(int argc, char *argv[])
     RegisterListCommands();
     RegisterListPrintouts();
     RegisterSafetyCommands();
+    RegisterExchangeCommands();
 
     // The run after an installation passes "UPDATE" and always opens the window path.
     const bool updateRun = !arguments.isEmpty() && arguments.first().contains(QStringLiteral("UPDATE"));

@@ -1,4 +1,5 @@
 #include "model/Data.h"
+#include "model/KVRecordRules.h"
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
@@ -506,25 +507,37 @@ void TdmData::installTableEvents()
     connect(&table, &TKVTable::recordCountChanged, this, [this] { updateRecordCount(); });
 }
 
+void NewStudentRecordDefaults(const TKVFieldWriter &write)
+{
+    write(QStringLiteral("ID"), QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    write(QStringLiteral("Schuljahr"), SchoolYearOf(Today()));
+    write(QStringLiteral("Geschlecht"), QStringLiteral("M"));
+    WriteBlankGradesRecord(write);
+}
+
+void ApplyStudentSaveRules(const TKVFieldReader &read, const TKVFieldWriter &write)
+{
+    const auto value = [&read](const QString &field) { return read(field).value_or(QVariant()); };
+    for (const char *field : {"Staat", "HJ_SF", "EW_SF", "EM_SF", "AM_SF", "RM_SF"})
+        if (value(QString::fromLatin1(field)).toString() == QLatin1String("--"))
+            write(QString::fromLatin1(field), QVariant());
+    static const TKVDate firstBirthDate = DateFromQDate(QDate(1950, 1, 1));
+    if (value(QStringLiteral("Geburtsdatum")).toInt() < firstBirthDate)
+        write(QStringLiteral("Geburtsdatum"), QVariant());
+    const QString year = value(QStringLiteral("Schuljahr")).toString();
+    if (!SchoolYearList().contains(year))
+        SchoolYearList() << year;
+}
+
 void TdmData::newRecord(TKVTable &table)
 {
-    table.SetFieldValue(QStringLiteral("ID"), QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
-    table.SetFieldValue(QStringLiteral("Schuljahr"), SchoolYearOf(Today()));
-    table.SetFieldValue(QStringLiteral("Geschlecht"), QStringLiteral("M"));
-    WriteBlankGradesRecord([&table](const QString &name, const QVariant &value) { table.SetFieldValue(name, value); });
+    NewStudentRecordDefaults([&table](const QString &name, const QVariant &value) { table.SetFieldValue(name, value); });
 }
 
 void TdmData::beforePost(TKVTable &table)
 {
-    for (const char *field : {"Staat", "HJ_SF", "EW_SF", "EM_SF", "AM_SF", "RM_SF"})
-        if (table.FieldValue(QString::fromLatin1(field)).toString() == QLatin1String("--"))
-            table.SetFieldValue(QString::fromLatin1(field), QVariant());
-    static const TKVDate firstBirthDate = DateFromQDate(QDate(1950, 1, 1));
-    if (table.FieldValue(QStringLiteral("Geburtsdatum")).toInt() < firstBirthDate)
-        table.SetFieldValue(QStringLiteral("Geburtsdatum"), QVariant());
-    const QString year = table.FieldValue(QStringLiteral("Schuljahr")).toString();
-    if (!SchoolYearList().contains(year))
-        SchoolYearList() << year;
+    ApplyStudentSaveRules([&table](const QString &name) { return std::optional<QVariant>(table.FieldValue(name)); },
+                   [&table](const QString &name, const QVariant &value) { table.SetFieldValue(name, value); });
 }
 
 TKVErrorAction TdmData::postError(TKVTable &table, const TKVDbError &error)

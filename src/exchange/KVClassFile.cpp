@@ -1,0 +1,273 @@
+#include "exchange/KVClassFile.h"
+
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+#include "core/KVZip.h"
+#include "core/Progini.h"
+#include "core/KVSettingsStore.h"
+#include "core/db/KVDatabase.h"
+#include "core/db/KVDbError.h"
+#include "core/db/KVStudentTable.h"
+#include "core/db/KVTransaction.h"
+#include "exchange/KVExchangeError.h"
+#include "exchange/KVFileStage.h"
+#include "exchange/KVProgressRun.h"
+#include "exchange/KVPupilImport.h"
+#include "model/Data.h"
+#include "model/kvSchule.h"
+#include "textmodules/KVTextbau.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kDefaultPassword = QStringLiteral("K3r_W");
+const QString kTextModules = QStringLiteral("textbausteine.tbs");
+const QString kSchoolIni = QStringLiteral("schule.ini");
+const QString kFormHeader = QStringLiteral("Formularkopf.stv");
+const QString kNotValid = QStringLiteral("Die ausgewählte Klassendatei enthält keine gültigen Daten");
+const QString kUnreadable = QStringLiteral("Die Klassendatei konnte nicht gelesen werden.");
+
+bool isForm(const QString &name)
+{
+    return name.endsWith(QLatin1String(".stv"), Qt::CaseInsensitive);
+}
+
+QStringList formsIn(const QString &folder)
+{
+    QStringList files;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files, QDir::Name))
+        if (isForm(info.fileName()))
+            files << info.absoluteFilePath();
+    return files;
+}
+
+// The file of that name in the folder, its name looked up without regard to case; empty when none.
+QString existingFile(const QString &folder, const QString &name)
+{
+    const QString real = RealFileName(JoinPath(folder, name));
+    return real.isEmpty() ? QString() : JoinPath(folder, real);
+}
+
+void writeClassTable(const TKVDatabase &school, const QString &schoolYear, const QString &klasse, const QString &tableFile)
+{
+    const TKVTableSchema &schema = StudentTableSchema();
+    TKVDatabase classTable;
+    TKVOpenOptions options;
+    options.create = true;
+    classTable.Open(tableFile, options);
+    classTable.Execute(schema.CreateTableSql());
+    TKVTransaction transaction(classTable);
+    QStringList placeholders;
+    for (int field = 0; field < schema.StoredCount(); ++field)
+        placeholders << QStringLiteral("?");
+    TKVStatement insert = classTable.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                 .arg(QuoteIdentifier(StudentTableName), schema.ColumnListSql(),
+                                                      placeholders.join(QLatin1Char(','))));
+    TKVStatement select = school.Prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE IFNULL(Schuljahr, '') = ? AND IFNULL(Klasse, '') = ? "
+                       "ORDER BY Klasse COLLATE GERMAN, Geschlecht COLLATE GERMAN, Name COLLATE GERMAN, Vorname COLLATE GERMAN")
+            .arg(schema.ColumnListSql(), QuoteIdentifier(StudentTableName)));
+    select.BindAll({schoolYear, klasse});
+    while (select.Step()) {
+        insert.Reset();
+        for (int field = 0; field < schema.StoredCount(); ++field)
+            insert.Bind(field + 1, select.Column(field));
+        insert.Execute();
+    }
+    transaction.Commit();
+}
+
+QString zipError(const QString &sentence, const QString &reason)
+{
+    return reason.isEmpty() ? sentence : QStringLiteral("%1 (%2)").arg(sentence, reason);
+}
+
+// The class table of an opened class file, extracted into the folder.
+QString extractClassTable(TKVZipReader &archive, const QString &folder)
+{
+    const int index = archive.indexOf(ClassTableEntry);
+    if (index < 0)
+        throw TKVExchangeError(kUnreadable);
+    const QString file = JoinPath(folder, ClassTableEntry);
+    if (!archive.extract(index, file))
+        throw TKVExchangeError(archive.fault() == TKVZipFault::Password
+                                   ? zipError(kUnreadable, QStringLiteral("Das Kennwort der Klassendatei stimmt nicht."))
+                                   : zipError(kUnreadable, archive.errorString()));
+    return file;
+}
+
+// Extracts the entry and stages it for its target.
+void stageEntry(TKVZipReader &archive, int index, const QString &folder, const QString &target, TKVFileStage &stage)
+{
+    const QString name = archive.entries()[index].name;
+    const QString file = JoinPath(folder, name);
+    if (!archive.extract(index, file))
+        throw TKVExchangeError(zipError(kUnreadable, archive.errorString()));
+    stage.Stage(file, target);
+}
+
+void stageParts(TKVZipReader &archive, const QString &folder, const TKVClassFileParts &parts, const QString &schoolFolder,
+                const QString &formsFolder, TKVFileStage &stage)
+{
+    for (int index = 0; index < archive.entries().size(); ++index) {
+        const QString name = archive.entries()[index].name;
+        if (parts.schoolData && name.compare(kSchoolIni, Qt::CaseInsensitive) == 0)
+            stageEntry(archive, index, folder, JoinPath(schoolFolder, kSchoolIni), stage);
+        else if (parts.textModules && name.compare(kTextModules, Qt::CaseInsensitive) == 0)
+            stageEntry(archive, index, folder, JoinPath(schoolFolder, kTextModules), stage);
+        else if (parts.forms && name.compare(kFormHeader, Qt::CaseInsensitive) == 0)
+            stageEntry(archive, index, folder, JoinPath(schoolFolder, kFormHeader), stage);
+        else if (parts.forms && isForm(name))
+            stageEntry(archive, index, folder, JoinPath(formsFolder, name), stage);
+    }
+}
+
+void importPupils(const QString &tableFile, TKVPupilImport &import, TKVProgress &progress)
+{
+    const TKVTableSchema &schema = StudentTableSchema();
+    TKVDatabase classTable;
+    try {
+        TKVOpenOptions options;
+        options.readOnly = true;
+        classTable.Open(tableFile, options);
+        const int count = classTable.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
+        TKVStatement rows = classTable.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                                   .arg(schema.ColumnListSql(), QuoteIdentifier(StudentTableName)));
+        const TKVProgressRun run(progress, QStringLiteral("Schülerdaten werden eingelesen"), count);
+        const int idField = schema.FieldIndex(QStringLiteral("ID"));
+        int position = 0;
+        while (rows.Step()) {
+            auto value = [&](int field) { return schema.Field(field).FromStorage(rows.Column(field)); };
+            import.Open(value(schema.FieldIndex(QStringLiteral("Name"))).toString(),
+                        value(schema.FieldIndex(QStringLiteral("Vorname"))).toString(),
+                        value(schema.FieldIndex(QStringLiteral("Geburtsdatum"))).toInt());
+            for (int field = 0; field < schema.StoredCount(); ++field)
+                if (field != idField) // a pupil found keeps its ID, a new one gets its own
+                    import.Set(schema.Field(field).name, value(field));
+            import.Post();
+            TKVPupilImport::Step(progress, ++position);
+        }
+    } catch (const TKVDbError &error) {
+        throw TKVExchangeError(zipError(kUnreadable, error.Message()));
+    }
+}
+
+} // namespace
+
+QString ClassFilePassword(const TKVProg &prog)
+{
+    return OpenUserSettings(prog)->ReadString(QStringLiteral("Datenaustausch"), QStringLiteral("Klassendatei-Kennwort"),
+                                              kDefaultPassword);
+}
+
+QString ClassFileName(const QString &klasse)
+{
+    return QStringLiteral("DAZ_Klasse_") + klasse + QStringLiteral(".dat");
+}
+
+int ExportClassFile(TdmData &data, const QString &schoolYear, const QString &klasse, const QString &fileName,
+                    TKVProgress &progress)
+{
+    QTemporaryDir work;
+    const QString tableFile = JoinPath(work.path(), ClassTableEntry);
+    try {
+        writeClassTable(data.Database(), schoolYear, klasse, tableFile);
+    } catch (const TKVDbError &error) {
+        throw TKVExchangeError(zipError(QStringLiteral("Fehler 301: Daten können nicht gelesen werden"), error.Message()));
+    }
+    TKVDatabase written;
+    TKVOpenOptions readOnly;
+    readOnly.readOnly = true;
+    written.Open(tableFile, readOnly);
+    const int count = written.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
+    written.Close();
+    if (count == 0)
+        throw TKVExchangeError(QStringLiteral("Die Klasse %1 hat im Schuljahr %2 keine Schüler.").arg(klasse, schoolYear));
+
+    const TKVProg &prog = KVProg();
+    const QString schoolFolder = data.DatabaseFolder();
+    TKVZipWriter archive(fileName);
+    archive.setEncryption(TKVZipEncryption::Pkware, ClassFilePassword(prog));
+    archive.setComment(ClassFileComment);
+    QStringList names;
+    auto add = [&](const QString &file) {
+        const QString name = QFileInfo(file).fileName();
+        if (file.isEmpty() || names.contains(name, Qt::CaseInsensitive))
+            return;
+        names << name;
+        if (!archive.addFile(name, file))
+            throw TKVExchangeError(zipError(QStringLiteral("Die Klassendatei %1 kann nicht geschrieben werden.")
+                                                .arg(QDir::toNativeSeparators(fileName)),
+                                            archive.errorString()));
+    };
+    add(tableFile);
+    const QString ownModules = existingFile(schoolFolder, kTextModules);
+    add(!ownModules.isEmpty() ? ownModules : existingFile(prog.ProgramFolder(), kTextModules));
+    add(existingFile(schoolFolder, kSchoolIni));
+    // The school's own forms (its form header) before those of the forms folder.
+    for (const QString &form : formsIn(schoolFolder))
+        add(form);
+    for (const QString &form : formsIn(prog.FormsFolder()))
+        add(form);
+    if (!archive.close(progress, 0, 100))
+        throw TKVExchangeError(archive.fault() == TKVZipFault::Cancelled
+                                   ? QStringLiteral("Der Datenexport wurde abgebrochen. Es wurde keine Datei geschrieben.")
+                                   : zipError(QStringLiteral("Die Klassendatei %1 kann nicht geschrieben werden.")
+                                                  .arg(QDir::toNativeSeparators(fileName)),
+                                              archive.errorString()));
+    return count;
+}
+
+QString ClassFileExportedText(const QString &fileName, const QString &klasse)
+{
+    return QStringLiteral("Die Klassendatei \"%1\" wurde erstellt.\r\n\r\nDiese Datei enthält alle Schülerdaten der Klasse %2,\r\n"
+                          "die Schuldaten, Textbausteine und Formulare\r\n\r\nAuf anderen Rechnern können Sie diese Daten\r\n"
+                          "über \"Klassendatei einlesen..\" einlesen.")
+        .arg(QFileInfo(fileName).fileName(), klasse);
+}
+
+TKVImportCounts ImportClassFile(TdmData &data, const QString &fileName, const TKVClassFileParts &parts,
+                                TKVProgress &progress)
+{
+    TKVZipReader archive;
+    if (!archive.open(fileName, ClassFilePassword(KVProg())) || archive.comment() != ClassFileComment)
+        throw TKVExchangeError(kNotValid);
+    // Every entry has a bare name; any other could be meant to land outside the folders.
+    for (const TKVZipEntry &entry : archive.entries())
+        if (!KVZipEntryName::IsBareName(entry.name) || KVZipEntryName::SafeRelativePath(entry.name).isNull())
+            throw TKVExchangeError(QStringLiteral("Die Klassendatei enthält den unzulässigen Eintrag \"%1\". Es wurden keine Daten "
+                                                  "übernommen.")
+                                       .arg(entry.name));
+    QTemporaryDir work;
+    const QString tableFile = extractClassTable(archive, work.path());
+    TKVFileStage stage;
+    stageParts(archive, work.path(), parts, data.DatabaseFolder(), KVProg().FormsFolder(), stage);
+
+    TKVPupilImport import(data, TKVPupilMatch::NameBirthDateThenName);
+    importPupils(tableFile, import, progress);
+    import.Commit();
+    stage.Commit();
+
+    data.LoadClasses();
+    if (parts.schoolData) {
+        KVSchule().SettingsFile = JoinPath(data.DatabaseFolder(), kSchoolIni);
+        KVSchule().LoadSchoolData();
+    }
+    if (parts.textModules) {
+        KVTextbausteine().SetFileName(JoinPath(data.DatabaseFolder(), kTextModules));
+        KVTextbausteine().Load();
+    }
+    return import.Counts();
+}
+
+QString ClassFileCountsText(const TKVImportCounts &counts)
+{
+    return QStringLiteral("Datenimport abgeschlossen:\r\n\r\n%1  Schüler eingefügt\r\n%2  Schüler aktualisiert\r\n"
+                          "%3  unbrauchbare Schüler ausgelassen\r\n")
+        .arg(counts.inserted)
+        .arg(counts.updated)
+        .arg(counts.skipped);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// An XML document read into a small tree of elements, for the imports that
+// look values up by name: element names are compared without regard to case,
+// the first occurrence counts, and a named value is looked for among the
+// attributes first, then among the child elements.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <vector>
+
+class TKVXmlNode
+{
+public:
+    QString name;
+    QList<QPair<QString, QString>> attributes;
+    QString text; // the element's own character data
+    std::vector<TKVXmlNode> children;
+
+    // The first child element of that name; nullptr when there is none.
+    const TKVXmlNode *Child(const QString &childName) const;
+    // The attribute, else the text of the first child element; empty when neither exists.
+    QString Value(const QString &valueName) const;
+    bool HasValue(const QString &valueName) const;
+    // The value below a path of child elements, e.g. {"person", "adressen", "adresse", "ort", "plz"}.
+    QString ValueAt(const QStringList &path) const;
+};
+
+// Throws TKVExchangeError with a German message when the bytes are not a
+// well-formed XML document. The content of elements named in `skipped` is
+// checked but not kept (an import that never reads it saves the memory).
+TKVXmlNode ParseXml(const QByteArray &bytes, const QStringList &skipped = {});
+// The same for a file; a file that cannot be read is an error as well.
+TKVXmlNode ParseXmlFile(const QString &fileName, const QStringList &skipped = {});
