@@ -172,11 +172,8 @@ bool TKVZipWriter::setEntryOptions(qint64 index, bool compress)
     return true;
 }
 
-bool TKVZipWriter::addFile(const QString &entryName, const QString &sourceFile, bool compress)
+bool TKVZipWriter::addSource(const QString &entryName, zip_source *source, bool compress)
 {
-    if (!m_zip)
-        return false;
-    zip_source_t *source = zip_source_file(m_zip, QFile::encodeName(sourceFile).constData(), 0, -1);
     if (!source)
         return fail(TKVZipFault::Io);
     const zip_int64_t index = zip_file_add(m_zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -187,21 +184,18 @@ bool TKVZipWriter::addFile(const QString &entryName, const QString &sourceFile, 
     return setEntryOptions(index, compress);
 }
 
+bool TKVZipWriter::addFile(const QString &entryName, const QString &sourceFile, bool compress)
+{
+    return m_zip && addSource(entryName, zip_source_file(m_zip, QFile::encodeName(sourceFile).constData(), 0, -1), compress);
+}
+
 bool TKVZipWriter::addData(const QString &entryName, const QByteArray &data, bool compress)
 {
     if (!m_zip)
         return false;
     m_data.append(data);
     const QByteArray &kept = m_data.constLast();
-    zip_source_t *source = zip_source_buffer(m_zip, kept.constData(), zip_uint64_t(kept.size()), 0);
-    if (!source)
-        return fail(TKVZipFault::Io);
-    const zip_int64_t index = zip_file_add(m_zip, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(source);
-        return fail(TKVZipFault::Io);
-    }
-    return setEntryOptions(index, compress);
+    return addSource(entryName, zip_source_buffer(m_zip, kept.constData(), zip_uint64_t(kept.size()), 0), compress);
 }
 
 void TKVZipWriter::setComment(const QString &comment)

@@ -11,6 +11,7 @@
 
 class TKVProgress;
 struct zip;
+struct zip_source;
 
 enum class TKVZipEncryption { None, Pkware, Aes256 };
 
@@ -67,6 +68,7 @@ public:
 
 private:
     bool fail(TKVZipFault fault);
+    bool addSource(const QString &entryName, zip_source *source, bool compress);
     bool setEntryOptions(qint64 index, bool compress);
 
     QString m_fileName;

@@ -4,6 +4,7 @@
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
 #include "core/Progini.h"
+#include "core/widgets/KVHeadingLabel.h"
 #include "model/KVAktuell.h"
 #include "model/KVDBStatus.h"
 
@@ -31,16 +32,6 @@ QLineEdit *lineEdit(const char *name, int maxLength, const QString &hint, QWidge
     edit->setMaxLength(maxLength);
     edit->setToolTip(hint);
     return edit;
-}
-
-QLabel *heading(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
 }
 
 QString defaultSchoolHint(const QString &form)
@@ -112,7 +103,7 @@ QWidget *TfrmOptions::createLaufbahn1()
         return box;
     };
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(heading(QStringLiteral("Termine für aktuelles Schuljahr"), page));
+    layout->addWidget(NewHeadingLabel(QStringLiteral("Termine für aktuelles Schuljahr"), page));
     layout->addWidget(group(QStringLiteral("Halbjahresmitteilung"),
                             {{QStringLiteral("Ausgabedatum"), eHJADatum}, {QStringLiteral("Rückgabe bis"), eHJRDatum}}));
     layout->addWidget(group(QStringLiteral("Laufbahnempfehlung"), {{QStringLiteral("Ausgabedatum"), eEMADatum}}));
@@ -208,7 +199,7 @@ QWidget *TfrmOptions::createDatenschutz()
     grid->addWidget(new QLabel(QStringLiteral("Datenbankkennwort"), page), 4, 0);
     grid->addWidget(database, 4, 1, 1, 2);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(heading(QStringLiteral("Datenschutz"), page));
+    layout->addWidget(NewHeadingLabel(QStringLiteral("Datenschutz"), page));
     layout->addLayout(grid);
     layout->addWidget(explanation);
     layout->addStretch(1);

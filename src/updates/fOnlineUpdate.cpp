@@ -5,6 +5,7 @@
 #include "core/KVProgress.h"
 #include "core/KVPrompt.h"
 #include "core/KVWaitCursor.h"
+#include "core/widgets/KVHeadingLabel.h"
 #include "updates/KVUpdater.h"
 
 #include <QApplication>
@@ -48,16 +49,6 @@ private:
     QProgressBar &m_bar;
     const bool &m_cancelled;
 };
-
-QLabel *heading(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setBold(true);
-    font.setPointSizeF(font.pointSizeF() * 1.2);
-    label->setFont(font);
-    return label;
-}
 
 QPushButton *button(const QString &text, const char *name, QWidget *parent)
 {
@@ -115,7 +106,7 @@ QWidget *TfrmOnlineUpdate::createStartPage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(heading(kCaption, page));
+    layout->addWidget(NewHeadingLabel(kCaption, page));
     layout->addWidget(new QLabel(QStringLiteral("Klicken Sie auf Start, um mit der Updateprüfung zu beginnen..."), page));
     layout->addStretch();
     return page;
@@ -124,7 +115,7 @@ QWidget *TfrmOnlineUpdate::createStartPage()
 QWidget *TfrmOnlineUpdate::createVersionPage()
 {
     auto *page = new QWidget(this);
-    lbStatus = heading(QString(), page);
+    lbStatus = NewHeadingLabel(QString(), page);
     lbStatus->setObjectName(QStringLiteral("lbStatus"));
     lbAktuelleVersion = new QLabel(page);
     lbNeueVersion = new QLabel(page);
@@ -158,7 +149,7 @@ QWidget *TfrmOnlineUpdate::createComponentsPage()
     lsKomponenten = new QListWidget(page);
     lsKomponenten->setObjectName(QStringLiteral("lsKomponenten"));
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(heading(QStringLiteral("Verfügbare Anwendungskomponenten"), page));
+    layout->addWidget(NewHeadingLabel(QStringLiteral("Verfügbare Anwendungskomponenten"), page));
     layout->addWidget(lsKomponenten, 1);
     return page;
 }
@@ -166,7 +157,7 @@ QWidget *TfrmOnlineUpdate::createComponentsPage()
 QWidget *TfrmOnlineUpdate::createDownloadPage()
 {
     auto *page = new QWidget(this);
-    lbDownload = heading(QStringLiteral("Lade Dateien"), page);
+    lbDownload = NewHeadingLabel(QStringLiteral("Lade Dateien"), page);
     lbDownload->setObjectName(QStringLiteral("lbDownload"));
     pbDatei = new QProgressBar(page);
     pbDatei->setObjectName(QStringLiteral("pbDatei"));
@@ -191,7 +182,7 @@ QWidget *TfrmOnlineUpdate::createDonePage()
 {
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(heading(QStringLiteral("Update ist komplett ..."), page));
+    layout->addWidget(NewHeadingLabel(QStringLiteral("Update ist komplett ..."), page));
     layout->addStretch();
     return page;
 }
