@@ -219,7 +219,9 @@ void TfrmKVGmPreview::stepZoom(int direction)
 void TfrmKVGmPreview::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    ZoomToPageWidth();
+    // At the first showing the scroll area learns its new size only after
+    // this event: measured now, the page would come out as a thumbnail.
+    QMetaObject::invokeMethod(this, &TfrmKVGmPreview::ZoomToPageWidth, Qt::QueuedConnection);
 }
 
 void TfrmKVGmPreview::CopyPageToClipboard()
