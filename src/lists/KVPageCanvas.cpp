@@ -265,19 +265,15 @@ void TKVPageCanvas::fit(TKVCanvasItem &item, double maxWidth) const
 
 void TKVPageCanvas::Text(double x, double y, const QString &text, TKVTextAlign align, double maxWidth)
 {
-    if (text.isEmpty())
-        return;
-    TKVCanvasItem item;
-    item.kind = TKVCanvasItem::Kind::Text;
-    item.from = {x, y};
-    item.text = text;
-    item.font = m_font;
-    item.align = align;
-    fit(item, maxWidth);
-    add(std::move(item));
+    addText(x, y, text, align, 0, maxWidth);
 }
 
 void TKVPageCanvas::RotatedText(double x, double y, double angle, const QString &text, double maxLength)
+{
+    addText(x, y, text, TKVTextAlign::Left, angle, maxLength);
+}
+
+void TKVPageCanvas::addText(double x, double y, const QString &text, TKVTextAlign align, double angle, double maxWidth)
 {
     if (text.isEmpty())
         return;
@@ -286,8 +282,9 @@ void TKVPageCanvas::RotatedText(double x, double y, double angle, const QString 
     item.from = {x, y};
     item.text = text;
     item.font = m_font;
+    item.align = align;
     item.angle = angle;
-    fit(item, maxLength);
+    fit(item, maxWidth);
     add(std::move(item));
 }
 

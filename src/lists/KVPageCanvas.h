@@ -114,6 +114,7 @@ public:
 private:
     TKVCanvasPage &page();
     void add(TKVCanvasItem item);
+    void addText(double x, double y, const QString &text, TKVTextAlign align, double angle, double maxWidth);
     // The text and font size with which `text` fits into maxWidth.
     void fit(TKVCanvasItem &item, double maxWidth) const;
     // Metrics are kept per font: lists measure thousands of texts in a few fonts.
