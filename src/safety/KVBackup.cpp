@@ -6,6 +6,7 @@
 #include "core/KVPrompt.h"
 #include "core/KVZip.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -80,6 +81,15 @@ QString BackupFolderOf(const TKVProg &prog)
     const QString folder = JoinPath(prog.DataFolder(), QStringLiteral("Backup/"));
     ForceFolder(folder);
     return folder;
+}
+
+QString AskBackupFileName(const TKVProg &prog, const QString &database, const QString &title)
+{
+    const QString proposal = JoinPath(BackupFolderOf(prog), ProposedBackupName(prog.BackupPrefix, database, QDateTime::currentDateTime()));
+    QString file = KVPrompt().saveFileName(title, proposal, QStringLiteral("KVS Sicherungsdatei (*.zip)"));
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".zip");
+    return file;
 }
 
 TKVBackupOutcome MakeBackup(const TKVBackupRequest &request, TKVProgress &progress)

@@ -25,6 +25,10 @@ QString ProposedBackupName(const QString &prefix, const QString &database, const
 // The folder backups go to: the chosen backup folder when it exists, else
 // "Backup" in the data folder (created when missing).
 QString BackupFolderOf(const TKVProg &prog);
+// Asks where the backup of database goes (title: the dialog's caption),
+// proposing the backup folder and the proposed name; ".zip" is added to a
+// name without extension. Empty when the user cancelled.
+QString AskBackupFileName(const TKVProg &prog, const QString &database, const QString &title);
 
 struct TKVBackupOutcome
 {

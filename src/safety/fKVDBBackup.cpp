@@ -14,7 +14,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -386,14 +385,9 @@ void TfrmKVDBBackup::updateBackupButton()
 
 void TfrmKVDBBackup::MakeBackup()
 {
-    const QString folder = BackupFolderOf(m_prog);
-    const QString proposal = JoinPath(folder, ProposedBackupName(m_prog.BackupPrefix, m_database, QDateTime::currentDateTime()));
-    QString file = KVPrompt().saveFileName(QStringLiteral("Sicherungsdatei speichern unter"), proposal,
-                                           QStringLiteral("KVS Sicherungsdatei (*.zip)"));
+    const QString file = AskBackupFileName(m_prog, m_database, QStringLiteral("Sicherungsdatei speichern unter"));
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".zip");
     TKVBackupRequest request;
     request.dataFolder = m_prog.DataFolder();
     request.database = m_database;

@@ -7,8 +7,6 @@
 #include "safety/widgets/KVBackupProgress.h"
 
 #include <QApplication>
-#include <QDateTime>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -61,14 +59,9 @@ bool TfrmKVDirBackupZIP::BackupAtClose(const QString &folder, const QString &dat
 
 void TfrmKVDirBackupZIP::makeBackup()
 {
-    const TKVProg &prog = KVProg();
-    const QString proposal = JoinPath(BackupFolderOf(prog), ProposedBackupName(prog.BackupPrefix, m_database, QDateTime::currentDateTime()));
-    QString file = KVPrompt().saveFileName(QStringLiteral("KVS Sicherungsdatei speichern unter"), proposal,
-                                           QStringLiteral("KVS Sicherungsdatei (*.zip)"));
+    const QString file = AskBackupFileName(KVProg(), m_database, QStringLiteral("KVS Sicherungsdatei speichern unter"));
     if (file.isEmpty())
         return;
-    if (QFileInfo(file).suffix().isEmpty())
-        file += QStringLiteral(".zip");
     TKVBackupRequest request;
     request.dataFolder = m_folder;
     request.database = m_database;
