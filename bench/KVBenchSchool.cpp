@@ -53,3 +53,14 @@ bool CreateBenchmarkSchool(TKVProg &prog, const QString &folder, const QString &
     transaction.Commit();
     return true;
 }
+
+bool OpenSampleSchool(TKVProg &prog, TdmData &data, const QString &folder)
+{
+    prog.DataFolderOverride = JoinPath(folder, QStringLiteral("Daten"));
+    prog.SetDataFolder(prog.DataFolderOverride);
+    SetDataModule(&data);
+    if (!data.CreateSampleSchool())
+        return false;
+    prog.DatabaseName = QStringLiteral("Musterschule");
+    return data.OpenSchool();
+}

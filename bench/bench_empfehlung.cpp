@@ -2,6 +2,8 @@
 // pages: from the call until the window is shown and its first events have run.
 // Target: under 150 ms.
 
+#include "KVBenchSchool.h"
+
 #include "core/KVConsolePrompts.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
@@ -62,14 +64,8 @@ int main(int argc, char **argv)
     InstallPrompts(std::make_unique<TKVConsolePrompts>());
     QTemporaryDir dir;
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
-    prog.DataFolderOverride = JoinPath(dir.path(), QStringLiteral("Daten"));
-    prog.SetDataFolder(prog.DataFolderOverride);
     TdmData data(prog);
-    SetDataModule(&data);
-    if (!data.CreateSampleSchool())
-        return 1;
-    prog.DatabaseName = QStringLiteral("Musterschule");
-    if (!data.OpenSchool())
+    if (!OpenSampleSchool(prog, data, dir.path()))
         return 1;
 
     TKVTable &table = data.tbDaten();

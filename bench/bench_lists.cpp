@@ -5,6 +5,8 @@
 //     100 000 pupils: time grows linearly and the memory stays flat, since
 //     every page is written when it is made.
 
+#include "KVBenchSchool.h"
+
 #include "core/KVConsolePrompts.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
@@ -82,14 +84,8 @@ int main(int argc, char **argv)
     InstallPrompts(std::make_unique<TKVConsolePrompts>());
     QTemporaryDir dir;
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
-    prog.DataFolderOverride = JoinPath(dir.path(), QStringLiteral("Daten"));
-    prog.SetDataFolder(prog.DataFolderOverride);
     TdmData data(prog);
-    SetDataModule(&data);
-    if (!data.CreateSampleSchool())
-        return 1;
-    prog.DatabaseName = QStringLiteral("Musterschule");
-    if (!data.OpenSchool())
+    if (!OpenSampleSchool(prog, data, dir.path()))
         return 1;
     bool ok = true;
 
