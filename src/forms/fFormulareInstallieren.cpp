@@ -2,15 +2,20 @@
 
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
+#include "core/KVSettingsStore.h"
+#include "core/KVWaitCursor.h"
+#include "core/Progini.h"
 #include "core/widgets/KVProgramIcon.h"
 #include "forms/KVFormCollection.h"
+#include "forms/KVFormCollectionDownload.h"
+#include "updates/KVUpdateSettings.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -41,8 +46,8 @@ TfrmFormulareInstallieren::TfrmFormulareInstallieren(TKVProg &prog, QWidget *par
     auto *btDownload = new QPushButton(QStringLiteral("Download"), download);
     btDownload->setObjectName(QStringLiteral("btDownload"));
     btDownload->setToolTip(QStringLiteral("Download starten\n(Der Computer muss mit dem Internet verbunden sein)"));
-    // Collections come by download only once the program has its download helper.
     btDownload->setEnabled(false);
+    number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[A-Za-z0-9_-]{0,32}")), number));
     auto *numberRow = new QHBoxLayout;
     numberRow->addWidget(new QLabel(QStringLiteral("Formular-Nr."), download));
     numberRow->addWidget(new QLabel(QStringLiteral("DAZ1-"), download));
@@ -79,8 +84,36 @@ TfrmFormulareInstallieren::TfrmFormulareInstallieren(TKVProg &prog, QWidget *par
     layout->addWidget(pages, 1);
     layout->addWidget(btSchliessen, 0, Qt::AlignRight);
 
+    connect(number, &QLineEdit::textChanged, btDownload, [btDownload](const QString &text) {
+        btDownload->setEnabled(!text.trimmed().isEmpty());
+    });
+    connect(btDownload, &QPushButton::clicked, this, [this, number] { Download(number->text()); });
     connect(btAuswaehlen, &QPushButton::clicked, this, &TfrmFormulareInstallieren::Auswaehlen);
     connect(btSchliessen, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TfrmFormulareInstallieren::Download(const QString &number)
+{
+    if (number.trimmed().isEmpty())
+        return;
+    TKVWaitCursor wait;
+    const QString folder = FormDownloadFolder(m_prog);
+    const TKVFormCollectionDownload download =
+        DownloadFormCollection(TKVUpdateSettings::Read(*OpenUserSettings(m_prog)), number.trimmed(), folder);
+    if (!download.result.ok()) {
+        // A file that cannot be written is this computer's fault, not the server's.
+        KVPrompt().message(download.result.failure == TKVDownloadFailure::Write
+                               ? download.result.error
+                               : QStringLiteral("Die gewünschte Formularsammlung wurde nicht gefunden."));
+        return;
+    }
+    if (!Install(download.fileName, Order::FormsFirst))
+        return;
+    KVPrompt().message(QStringLiteral("Hinweis:\r\rDie heruntergeladenen Formulardateien befinden sich auf der Festplatte "
+                                      "im Ordner\r")
+                       + folder + QStringLiteral("\r\rZur Mitnahme an Rechner ohne Internetzugang können Sie diese Dateien "
+                                                 "(Dateiendung *.kvz) auf Diskette kopieren\rund die neuen Formulare über "
+                                                 "\"Formulare/Formularkopf installieren>aus Formulardatei\" installieren."));
 }
 
 void TfrmFormulareInstallieren::Auswaehlen()
@@ -91,14 +124,21 @@ void TfrmFormulareInstallieren::Auswaehlen()
         KVPrompt().message(QStringLiteral("Die gewünschte Formularsammlung wurde nicht gefunden."));
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TKVWaitCursor wait;
+    Install(file, Order::LetterheadsFirst);
+}
+
+bool TfrmFormulareInstallieren::Install(const QString &file, Order order)
+{
     TKVFormCollection collection;
-    if (collection.Open(file)) {
-        const QString schoolFolder = QFileInfo(m_prog.FormHeaderFile).absolutePath();
-        if (collection.InstallLetterheads(schoolFolder, m_prog.OwnFormHeader) >= 0)
-            collection.InstallForms(m_prog.FormsFolder());
-    }
-    QApplication::restoreOverrideCursor();
+    if (!collection.Open(file))
+        return false;
+    const QString schoolFolder = QFileInfo(m_prog.FormHeaderFile).absolutePath();
+    const auto letterheads = [&] { return collection.InstallLetterheads(schoolFolder, m_prog.OwnFormHeader) >= 0; };
+    const auto forms = [&] { return collection.InstallForms(m_prog.FormsFolder()) >= 0; };
+    if (order == Order::LetterheadsFirst)
+        return letterheads() && forms();
+    return forms() && letterheads();
 }
 
 void InstallFormCollection(TKVProg &prog, QWidget *parent)

@@ -17,6 +17,11 @@ QUrl TKVUpdateSettings::ControlFile() const
     return server.resolved(QUrl(QStringLiteral("/software/updates/DAZ_update.inf")));
 }
 
+QUrl TKVUpdateSettings::FormCollection(const QString &name) const
+{
+    return server.resolved(QUrl(QStringLiteral("/software/download/fm_daz1/") + name + QStringLiteral(".kvz")));
+}
+
 TKVUpdateSettings TKVUpdateSettings::Read(const TKVSettingsStore &store)
 {
     TKVUpdateSettings settings;

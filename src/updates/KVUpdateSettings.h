@@ -1,5 +1,6 @@
 #pragma once
-// Where program updates come from, and the key that signs them.
+// Where program updates and form collections come from, and the key that
+// signs the updates.
 
 #include <QByteArray>
 #include <QString>
@@ -14,6 +15,8 @@ struct TKVUpdateSettings
 
     // The control file below the server; downloads stay on the server's host.
     QUrl ControlFile() const;
+    // A form collection by its name ("DAZ1-12").
+    QUrl FormCollection(const QString &name) const;
 
     static TKVUpdateSettings Read(const TKVSettingsStore &store);
 };

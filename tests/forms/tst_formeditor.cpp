@@ -31,6 +31,9 @@
 #include "document/KVTextFieldValue.h"
 #include "document/KVTextProperty.h"
 #include "forms/fFormulareInstallieren.h"
+#include "forms/KVFormCollectionDownload.h"
+#include "KVTestHttpServer.h"
+#include "core/KVSettingsStore.h"
 #include "forms/fWPDatenfeld.h"
 #include "forms/fWPTextFormularsammlung.h"
 #include "forms/fWPFormularfeld.h"
@@ -40,6 +43,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QGraphicsTextItem>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
 #include <QPrinter>
@@ -155,6 +159,7 @@ private slots:
     void chooserTreeAndPreview();
     void collectionInstallsFormsAndLetterheads();
     void collectionReplacesOnlyWhenAgreed();
+    void collectionDownload();
     void collectionRefused_data();
     void collectionRefused();
     void editorLoadsAndSavesUnderANewName();
@@ -412,6 +417,61 @@ void TestFormEditor::collectionInstallsFormsAndLetterheads()
              QStringList({"Briefkopf.stv", "Neu1.stv", "Neu2.stv", "Neu3.stv"}));
     QFile::remove(prog.FormHeaderFile);
     QFile::remove(JoinPath(schoolFolder, QStringLiteral("Briefkopf.stv")));
+}
+
+// "Download": the collection comes from the server into the download folder,
+// its templates are installed and the user is told where the file is kept. A
+// collection the server does not have installs nothing and leaves no file.
+void TestFormEditor::collectionDownload()
+{
+    QTemporaryDir dir;
+    TKVProg &prog = m_school.prog();
+    prog.SetFormsFolder(JoinPath(dir.path(), QStringLiteral("Formulare")));
+    const QString collection = writeCollection(dir.path(), QStringLiteral("DAZ1-Formulare#12"), {{"Sammlung/Geladen.stv", "da"}});
+    QFile source(collection);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    TKVTestHttpServer server;
+    QVERIFY(server.Start());
+    server.Serve(QStringLiteral("/software/download/fm_daz1/DAZ1-12.kvz"), source.readAll());
+    {
+        TKVUserSettings settings(prog.ProductName);
+        settings.WriteString(QStringLiteral("Update"), QStringLiteral("Server"), server.Url(QStringLiteral("/")).toString());
+        QVERIFY(settings.Flush());
+    }
+    const QString folder = FormDownloadFolder(prog);
+    const QString downloaded = JoinPath(folder, QStringLiteral("DAZ1-12.kvz"));
+    const QString missing = JoinPath(folder, QStringLiteral("DAZ1-13.kvz"));
+    QFile::remove(downloaded);
+
+    TfrmFormulareInstallieren window(prog);
+    auto *number = window.findChild<QLineEdit *>(QStringLiteral("edFormularNr"));
+    auto *button = window.findChild<QPushButton *>(QStringLiteral("btDownload"));
+    QVERIFY(!button->isEnabled());
+    QTest::keyClicks(number, QStringLiteral("1/../2"));
+    QCOMPARE(number->text(), QStringLiteral("12")); // a number never becomes a path
+    QVERIFY(button->isEnabled());
+    {
+        TKVPromptScope prompts;
+        button->click();
+        QCOMPARE(prompts->unexpected(), 0);
+        const QList<TKVShownPrompt> &shown = prompts->shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, QStringLiteral("1 neue Formulare wurden installiert und stehen in der Formular-Auswahl zur Verfügung."));
+        QVERIFY(shown[1].text.startsWith(QStringLiteral("Hinweis:\r\rDie heruntergeladenen Formulardateien befinden sich "
+                                                        "auf der Festplatte im Ordner\r")
+                                         + folder));
+    }
+    QCOMPARE(fileText(JoinPath(prog.FormsFolder(), QStringLiteral("Geladen.stv"))), QStringLiteral("da"));
+    QVERIFY(QFileInfo::exists(downloaded));
+    QVERIFY(server.UserAgents().value(0).startsWith(QStringLiteral("KVS")));
+
+    TKVPromptScope prompts;
+    window.Download(QStringLiteral("13"));
+    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown()[0].text, QStringLiteral("Die gewünschte Formularsammlung wurde nicht gefunden."));
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(QDir(prog.FormsFolder()).entryList(QDir::Files), QStringList({"Geladen.stv"}));
+    QFile::remove(downloaded);
 }
 
 void TestFormEditor::collectionReplacesOnlyWhenAgreed()
