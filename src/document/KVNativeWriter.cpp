@@ -2,6 +2,7 @@
 
 #include "document/KVDocument.h"
 #include "document/KVFormatAttributes.h"
+#include "document/KVRowHeights.h"
 #include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
 
@@ -301,10 +302,8 @@ private:
 
     void cell(const QTextTableCell &cell, qreal tablePadding)
     {
-        QTextTableCellFormat format = cell.format().toTableCellFormat();
         // Padding the layout added to reach a row height is not part of the file.
-        undoRowHeightPadding(format, QTextFormat::TableCellTopPadding, KVTextProperty::RowHeightExtraTop, tablePadding);
-        undoRowHeightPadding(format, QTextFormat::TableCellBottomPadding, KVTextProperty::RowHeightExtraBottom, tablePadding);
+        const QTextTableCellFormat format = KVRowHeights::declaredFormat(cell.format().toTableCellFormat(), tablePadding);
         m_xml.writeStartElement(QStringLiteral("cell"));
         if (cell.columnSpan() > 1)
             m_xml.writeAttribute(QStringLiteral("colspan"), QString::number(cell.columnSpan()));
@@ -314,17 +313,6 @@ private:
         KVFormatAttributes::writeCell(m_xml, format);
         frame(cell.begin());
         m_xml.writeEndElement();
-    }
-
-    static void undoRowHeightPadding(QTextTableCellFormat &format, int padding, int extra, qreal tablePadding)
-    {
-        if (!format.hasProperty(extra))
-            return;
-        const qreal declared = format.doubleProperty(padding) - format.doubleProperty(extra);
-        if (qFuzzyCompare(declared + 1, tablePadding + 1))
-            format.clearProperty(padding);
-        else
-            format.setProperty(padding, declared);
     }
 
     QXmlStreamWriter m_xml;

@@ -98,4 +98,19 @@ bool fit(QTextDocument &text)
     return fitFrame(text.rootFrame());
 }
 
+QTextTableCellFormat declaredFormat(QTextTableCellFormat format, qreal tablePadding)
+{
+    for (const Padding &side : {kTop, kBottom}) {
+        if (!format.hasProperty(side.extra))
+            continue;
+        const qreal own = declared(format, side, tablePadding);
+        if (qFuzzyCompare(own + 1, tablePadding + 1))
+            format.clearProperty(side.padding);
+        else
+            format.setProperty(side.padding, own);
+        format.clearProperty(side.extra);
+    }
+    return format;
+}
+
 } // namespace KVRowHeights

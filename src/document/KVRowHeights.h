@@ -8,10 +8,16 @@
 // are shown, not cut off.
 
 class QTextDocument;
+class QTextTableCellFormat;
+
+#include <QtGlobal>
 
 namespace KVRowHeights {
 
 // Adjusts the rows of every table of a laid-out text; true when something changed.
 bool fit(QTextDocument &text);
+// The cell's format as the file has it: the padding that fit() added is taken
+// off again (a side left with the table's padding has none of its own).
+QTextTableCellFormat declaredFormat(QTextTableCellFormat format, qreal tablePadding);
 
 } // namespace KVRowHeights

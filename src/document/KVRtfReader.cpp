@@ -71,6 +71,7 @@ struct CellDefinition
     double right = 0;
     std::array<double, 4> borders{}; // top, bottom, left, right
     std::array<int, 4> borderColors{};
+    std::array<double, 4> paddings{-1, -1, -1, -1}; // top, bottom, left, right; -1: the table's
     QTextCharFormat::VerticalAlignment alignment = QTextCharFormat::AlignTop;
     int shading = 0;
     bool mergeFirst = false, merged = false, verticalFirst = false, verticalMerged = false;
@@ -669,6 +670,17 @@ private:
             m_cell.borderColors[size_t(int(m_border) - int(BorderTarget::CellTop))] = color;
     }
 
+    // Word writes \clpadl for the top and \clpadt for the left padding, and
+    // so do the files of every program that reads Word's; we follow them.
+    static int paddingSide(const QByteArray &name)
+    {
+        static const QByteArray words[] = {"clpadl", "clpadb", "clpadt", "clpadr"};
+        for (int side = 0; side < 4; ++side)
+            if (name == words[side] || name == "clpadf" + words[side].mid(5))
+                return side;
+        return -1;
+    }
+
     bool tableWord(const QByteArray &name, int value)
     {
         if (name == "trowd") {
@@ -694,6 +706,12 @@ private:
             m_border = BorderTarget::CellRight;
         } else if (name == "clcbpat") {
             m_cell.shading = value;
+        } else if (const int side = paddingSide(name); side >= 0) {
+            double &padding = m_cell.paddings[size_t(side)];
+            if (!name.startsWith("clpadf"))
+                padding = qBound(0, value, 1440);
+            else if (value != 3) // a unit other than twips: no padding given
+                padding = -1;
         } else if (name == "clmgf") {
             m_cell.mergeFirst = true;
         } else if (name == "clmrg") {
@@ -980,6 +998,11 @@ private:
                                   QTextFormat::TableCellLeftBorderStyle, QTextFormat::TableCellRightBorderStyle};
             const int brushes[] = {QTextFormat::TableCellTopBorderBrush, QTextFormat::TableCellBottomBorderBrush,
                                    QTextFormat::TableCellLeftBorderBrush, QTextFormat::TableCellRightBorderBrush};
+            const int paddings[] = {QTextFormat::TableCellTopPadding, QTextFormat::TableCellBottomPadding,
+                                    QTextFormat::TableCellLeftPadding, QTextFormat::TableCellRightPadding};
+            for (int side = 0; side < 4; ++side)
+                if (definition.paddings[size_t(side)] >= 0)
+                    format.setProperty(paddings[side], KVTwips::toQtPixels(definition.paddings[size_t(side)]));
             for (int side = 0; side < 4; ++side) {
                 if (definition.borders[size_t(side)] <= 0)
                     continue;

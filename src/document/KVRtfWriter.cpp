@@ -2,6 +2,7 @@
 
 #include "core/KVCodePage.h"
 #include "document/KVDocument.h"
+#include "document/KVRowHeights.h"
 #include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
 
@@ -187,7 +188,7 @@ private:
             }
             double right = 0;
             for (int column = 0; column < table->columns(); ++column) {
-                out += cellProperties(table->cellAt(row, column), row, column);
+                out += cellProperties(table->cellAt(row, column), row, column, format.cellPadding());
                 right += widths[column];
                 out += "\\cellx" + number(right);
             }
@@ -205,7 +206,7 @@ private:
         return out;
     }
 
-    QByteArray cellProperties(const QTextTableCell &cell, int row, int column)
+    QByteArray cellProperties(const QTextTableCell &cell, int row, int column, qreal tablePadding)
     {
         QByteArray out;
         if (cell.row() == row && cell.column() == column) {
@@ -216,7 +217,7 @@ private:
         } else {
             out += cell.row() == row ? "\\clmrg" : "\\clvmrg";
         }
-        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const QTextTableCellFormat format = KVRowHeights::declaredFormat(cell.format().toTableCellFormat(), tablePadding);
         if (format.verticalAlignment() == QTextCharFormat::AlignMiddle)
             out += "\\clvertalc";
         else if (format.verticalAlignment() == QTextCharFormat::AlignBottom)
@@ -235,6 +236,16 @@ private:
             if (format.hasProperty(border.brush))
                 out += "\\brdrcf" + QByteArray::number(color(format.brushProperty(border.brush).color()));
         }
+        // Word, and every reader that follows it, takes \clpadl for the top
+        // and \clpadt for the left padding.
+        const struct { int property; const char *name; } paddings[] = {
+            {QTextFormat::TableCellLeftPadding, "t"}, {QTextFormat::TableCellTopPadding, "l"},
+            {QTextFormat::TableCellRightPadding, "r"}, {QTextFormat::TableCellBottomPadding, "b"},
+        };
+        for (const auto &padding : paddings)
+            if (format.hasProperty(padding.property))
+                out += QByteArray("\\clpad") + padding.name + number(KVTwips::fromQtPixels(format.doubleProperty(padding.property)))
+                       + "\\clpadf" + padding.name + '3';
         if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
             out += "\\clcbpat" + QByteArray::number(color(format.background().color()));
         return out;

@@ -22,6 +22,7 @@ class TestRtfFormat : public QObject
 private slots:
     void roundTripKeepsTheSubset();
     void readsMergeFieldsAsWordWritesThem();
+    void readsCellPaddingAsWordWritesIt();
     void detectsFormatsByContent_data();
     void detectsFormatsByContent();
     void savesInTheFormatOfTheExtension_data();
@@ -97,6 +98,7 @@ void TestRtfFormat::roundTripKeepsTheSubset()
     QTextTableCellFormat lined = table->cellAt(0, 1).format().toTableCellFormat();
     lined.setBottomBorder(KVTwips::toQtPixels(20));
     lined.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    lined.setLeftPadding(KVTwips::toQtPixels(60));
     table->cellAt(0, 1).setFormat(lined);
     table->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("zweite Zeile"));
 
@@ -143,6 +145,8 @@ void TestRtfFormat::roundTripKeepsTheSubset()
     const QTextTableCellFormat readLined = readTable->cellAt(0, 1).format().toTableCellFormat();
     QCOMPARE(KVTwips::fromQtPixels(readLined.bottomBorder()), 20.0);
     QCOMPARE(readLined.verticalAlignment(), QTextCharFormat::AlignMiddle);
+    QCOMPARE(KVTwips::fromQtPixels(readLined.leftPadding()), 60.0);
+    QVERIFY(!readLined.hasProperty(QTextFormat::TableCellTopPadding));
     QCOMPARE(readTable->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("zweite Zeile"));
 }
 
@@ -171,6 +175,23 @@ void TestRtfFormat::readsMergeFieldsAsWordWritesThem()
     // The date field became a text field; its old result is not kept as text.
     QTextCursor date = text->find(QString(QChar::ObjectReplacementCharacter), fields[0].end + 1);
     QCOMPARE(date.charFormat().stringProperty(KVTextProperty::TextFieldName), QStringLiteral("DATUM"));
+}
+
+// Word swaps two of the padding words: \clpadt is the left padding, \clpadl the
+// top one. A unit other than twips means no padding.
+void TestRtfFormat::readsCellPaddingAsWordWritesIt()
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\trowd\\trgaph0"
+                           "\\clpadt120\\clpadft3\\clpadl40\\clpadfl3\\clpadr50\\clpadfr0\\cellx3000"
+                           "\\pard\\intbl Zelle\\cell\\row\\pard\\par}";
+    KVDocument document;
+    QVERIFY(KVDocumentIO::read(rtf, document));
+    QTextTable *table = firstTable(document.body());
+    QVERIFY(table);
+    const QTextTableCellFormat format = table->cellAt(0, 0).format().toTableCellFormat();
+    QCOMPARE(KVTwips::fromQtPixels(format.leftPadding()), 120.0);
+    QCOMPARE(KVTwips::fromQtPixels(format.topPadding()), 40.0);
+    QVERIFY(!format.hasProperty(QTextFormat::TableCellRightPadding));
 }
 
 void TestRtfFormat::detectsFormatsByContent_data()
