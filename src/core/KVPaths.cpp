@@ -164,17 +164,22 @@ void FindFiles(const QString &folder, const QString &mask, QStringList &list, bo
     visit(base);
 }
 
-bool ExtractDataResource(const QString &name, const QString &file)
+QString DataResourcePath(const QString &name)
 {
     // Resources live below ":/data"; their names are not case-sensitive.
     const QDir resources(QStringLiteral(":/data"));
-    QString found;
     for (const QString &entry : resources.entryList(QDir::Files))
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            found = entry;
+            return resources.filePath(entry);
+    return {};
+}
+
+bool ExtractDataResource(const QString &name, const QString &file)
+{
+    const QString found = DataResourcePath(name);
     if (found.isEmpty() || !ForceFolder(QFileInfo(file).absolutePath()))
         return false;
-    QFile source(resources.filePath(found));
+    QFile source(found);
     if (!source.open(QIODevice::ReadOnly))
         return false;
     if (QFileInfo::exists(file)) {

@@ -22,6 +22,9 @@ void DeleteFolderSilent(const QString &path);
 bool ClearReadOnly(const QString &file);
 bool ClearReadOnlyTree(const QString &folder);
 void FindFiles(const QString &folder, const QString &mask, QStringList &list, bool relative);
+// The path of a delivered data file inside the program (":/data/..."), found
+// without regard to case; empty when there is none.
+QString DataResourcePath(const QString &name);
 bool ExtractDataResource(const QString &name, const QString &file);
 bool CopyResourceFolder(const QString &resourceFolder, const QString &targetFolder);
 bool RunProgram(const QString &file, const QStringList &parameters = {});

@@ -51,9 +51,13 @@ TStatistik &Statistik()
 void LoadStatistik(const QString &programFolder)
 {
     const QString fileName = JoinPath(programFolder, TStatistik::FileName);
-    // Without write access to the program folder the built-in default holds;
-    // a half-written copy must not stand in for the list at later starts.
-    if (!QFileInfo::exists(fileName) && !ExtractDataResource(TStatistik::FileName, fileName))
-        QFile::remove(fileName);
-    Statistik().LoadFromFile(fileName);
+    if (QFileInfo::exists(fileName) || ExtractDataResource(TStatistik::FileName, fileName)) {
+        Statistik().LoadFromFile(fileName);
+        return;
+    }
+    // A half-written copy must not stand in for the list at later starts. A
+    // program folder the user may not write (an installed program) keeps no
+    // copy: the delivered list is read where it lies.
+    QFile::remove(fileName);
+    Statistik().LoadFromFile(DataResourcePath(TStatistik::FileName));
 }

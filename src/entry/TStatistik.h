@@ -39,5 +39,6 @@ private:
 TStatistik &Statistik();
 
 // At start: puts the delivered "Statistik.txt" beside the program file when
-// none is there (a school's own list is never replaced), then reads it.
+// none is there (a school's own list is never replaced), then reads it; where
+// the program folder cannot take it, the delivered list is read directly.
 void LoadStatistik(const QString &programFolder);

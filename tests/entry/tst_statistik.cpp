@@ -119,6 +119,13 @@ private slots:
         writeFile(fileName, QStringLiteral("[Staaten]\r\nNL=Niederlande#148\r\n"));
         LoadStatistik(folder);
         QCOMPARE(codes(Statistik().Staaten()), QStringList{QStringLiteral("NL")});
+
+        // A program folder that cannot take the file (an installed program, here
+        // a folder below a file) still offers the delivered list.
+        const QString unwritable = JoinPath(fileName, QStringLiteral("Programm"));
+        LoadStatistik(unwritable);
+        QCOMPARE(codes(Statistik().Staaten()), known);
+        QVERIFY(!QFileInfo::exists(JoinPath(unwritable, TStatistik::FileName)));
     }
 
     void chooserReturnsTheActivatedCode()
