@@ -84,14 +84,16 @@ void setAlignment(QTextTableCell cell, int alignment)
     cell.setFormat(format);
 }
 
-// A row's height is kept on every cell that starts in it.
-void setRowHeight(QTextTable *table, int row, double twips, bool exact)
+// A row's height is kept on every cell that starts in it. Without a new
+// height the stored one stays and only its kind changes.
+void setRowHeight(QTextTable *table, int row, std::optional<double> newTwips, bool exact)
 {
     for (int column = 0; column < table->columns(); ++column) {
         QTextTableCell cell = table->cellAt(row, column);
         if (cell.row() != row || cell.column() != column)
             continue;
         QTextCharFormat format = cell.format();
+        const double twips = newTwips.value_or(format.doubleProperty(KVTextProperty::RowHeight));
         if (twips > 0)
             format.setProperty(KVTextProperty::RowHeight, twips);
         else
@@ -173,8 +175,11 @@ bool KVTableProperties::apply(const QTextCursor &cursor, const KVTableProperties
         for (const QTextTableCell &cell : KVTableCommands::selectedCells(cursor))
             setAlignment(cell, *wanted.verticalAlignment);
     }
-    if (rowHeight)
-        setRowHeight(table, current.row(), *wanted.rowHeight > 0 ? twipsFromCm(*wanted.rowHeight) : 0, wanted.rowHeightExact);
+    if (rowHeight) {
+        const bool newHeight = !sameCm(shown.rowHeight, wanted.rowHeight);
+        setRowHeight(table, current.row(), newHeight ? std::optional(qMax(0.0, twipsFromCm(*wanted.rowHeight))) : std::nullopt,
+                     wanted.rowHeightExact);
+    }
     edit.endEditBlock();
     return true;
 }
