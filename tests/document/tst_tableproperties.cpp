@@ -156,6 +156,7 @@ private slots:
     void appliesOnlyWhatChanged();
     void dialogWorksOnSelectionOrCurrentCellInOneStep();
     void dialogOutsideATableChangesNothing();
+    void joinedCellSharesItsWidth();
     void breakControlOnSelectedParagraphs();
     void keptParagraphMovesToTheNextPage();
     void verticalMergeSurvivesFiles_data();
@@ -294,6 +295,38 @@ void TestTableProperties::dialogOutsideATableChangesNothing()
             QVERIFY(!child<QComboBox>(d, name)->isEnabled());
     }));
     QVERIFY(!editor.isModified());
+}
+
+void TestTableProperties::joinedCellSharesItsWidth()
+{
+    KVDocument document;
+    QTextTableFormat format;
+    format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(1000)),
+                                      QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(3000)), QTextLength()});
+    QTextTable *table = QTextCursor(document.body()).insertTable(2, 3, format);
+    table->mergeCells(0, 0, 1, 2);
+    table->mergeCells(1, 1, 1, 2);
+    const auto widths = [table] {
+        QStringList list;
+        for (const QTextLength &width : table->format().columnWidthConstraints())
+            list.append(width.type() == QTextLength::FixedLength ? twips(width.rawValue()) : QStringLiteral("auto"));
+        return list;
+    };
+    const auto setWidth = [](const QTextCursor &cursor, double cm) {
+        const KVTableProperties shown = KVTableProperties::read(cursor);
+        KVTableProperties wanted = shown;
+        wanted.cellWidth = cm;
+        return KVTableProperties::apply(cursor, shown, wanted);
+    };
+    const QTextCursor joinedFixed = table->cellAt(0, 0).firstCursorPosition();
+    QCOMPARE(KVTableProperties::read(joinedFixed).cellWidth.value_or(-1), 7.06); // 4000 twips
+    QVERIFY(setWidth(joinedFixed, 14.11));
+    QCOMPARE(widths(), QStringList({QStringLiteral("2000"), QStringLiteral("5999"), QStringLiteral("auto")}));
+    // Over a column without a width: no width shown, and a new one is shared evenly.
+    const QTextCursor joinedMixed = table->cellAt(1, 1).firstCursorPosition();
+    QCOMPARE(KVTableProperties::read(joinedMixed).cellWidth.value_or(-1), 0.0);
+    QVERIFY(setWidth(joinedMixed, 7.06));
+    QCOMPARE(widths(), QStringList({QStringLiteral("2000"), QStringLiteral("2002"), QStringLiteral("2002")}));
 }
 
 void TestTableProperties::breakControlOnSelectedParagraphs()
