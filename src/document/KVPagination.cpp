@@ -9,14 +9,17 @@ int firstOfParagraph(const QList<KVPageAtom> &atoms, int index)
     return index - atoms[index].line;
 }
 
-// Moves a break that falls inside a paragraph so that the paragraph's rules hold.
-int respectParagraph(const QList<KVPageAtom> &atoms, int next, bool widowOrphanControl)
+// Moves a break that falls inside a paragraph so that the paragraph's rules
+// hold. A paragraph kept together that would not fit on the next page either
+// breaks as any other.
+int respectParagraph(const QList<KVPageAtom> &atoms, int next, bool widowOrphanControl, qreal nextPageHeight)
 {
     const KVPageAtom &atom = atoms[next];
     if (atom.line == 0)
         return next;
     const int first = firstOfParagraph(atoms, next);
-    if (atom.keepTogether)
+    const qreal height = atoms[qMin(first + atom.lines, int(atoms.size())) - 1].bottom - atoms[first].top;
+    if (atom.keepTogether && height <= nextPageHeight)
         return first;
     if (!widowOrphanControl)
         return next;
@@ -64,7 +67,8 @@ QList<KVPageSlice> paginate(const QList<KVPageAtom> &atoms, qreal documentHeight
         }
         const bool forcedBreak = atoms[next].pageBreakBefore && atoms[next].line == 0;
         if (!forcedBreak) {
-            int moved = respectKeepWithNext(atoms, respectParagraph(atoms, next, widowOrphanControl), start);
+            const int kept = respectParagraph(atoms, next, widowOrphanControl, pageHeight(int(pages.size()) + 1));
+            const int moved = respectKeepWithNext(atoms, kept, start);
             // Rules that would leave the page empty give way.
             next = moved > start ? moved : next;
         }

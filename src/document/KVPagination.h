@@ -3,7 +3,8 @@
 // atoms: the lines of paragraphs and the rows of tables, which are never cut.
 // Widow and orphan control keeps at least two lines of a paragraph together
 // at the foot and at the head of a page; "keep with next" and "keep together"
-// move whole paragraphs; "page break before" starts a new page.
+// move whole paragraphs (one that is taller than a page breaks as any other);
+// "page break before" starts a new page.
 
 #include <QList>
 

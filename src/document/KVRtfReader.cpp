@@ -75,6 +75,7 @@ struct CellDefinition
     QTextCharFormat::VerticalAlignment alignment = QTextCharFormat::AlignTop;
     int shading = 0;
     bool mergeFirst = false, merged = false, verticalFirst = false, verticalMerged = false;
+    bool automaticWidth = false; // \clftsWidth1: the \cellx position is only where the column ended up
 };
 
 struct RowDefinition
@@ -82,6 +83,8 @@ struct RowDefinition
     QList<CellDefinition> cells;
     double height = 0; // negative: exact
     double gap = 0;
+    double width = 0;  // \trwWidth, a fixed table width when its unit (\trftsWidth) is twips
+    int widthUnit = 0;
 };
 
 // Where text goes: the body of the current section, or a header or footer.
@@ -720,6 +723,12 @@ private:
             m_cell.verticalFirst = true;
         } else if (name == "clvmrg") {
             m_cell.verticalMerged = true;
+        } else if (name == "clftsWidth") {
+            m_cell.automaticWidth = value == 1;
+        } else if (name == "trwWidth") {
+            m_row.width = qBound(0, value, 1440 * 100);
+        } else if (name == "trftsWidth") {
+            m_row.widthUnit = value;
         } else if (name == "cellx") {
             m_cell.right = qBound(0, value, 1440 * 100);
             if (m_row.cells.size() < kMaxColumns)
@@ -968,11 +977,14 @@ private:
         QList<QTextLength> widths;
         double left = 0;
         for (const CellDefinition &cell : m_row.cells) {
-            widths.append(QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(qMax(0.0, cell.right - left))));
+            widths.append(cell.automaticWidth ? QTextLength()
+                                              : QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(qMax(0.0, cell.right - left))));
             left = cell.right;
         }
         if (!widths.isEmpty())
             format.setColumnWidthConstraints(widths);
+        if (m_row.widthUnit == 3 && m_row.width > 0)
+            format.setWidth(QTextLength(QTextLength::FixedLength, KVTwips::toQtPixels(m_row.width)));
         s.table = s.cursor.insertTable(1, qMax(1, int(m_row.cells.size())), format);
         s.row = 0;
         s.column = 0;

@@ -169,15 +169,20 @@ private:
     QByteArray table(QTextTable *table)
     {
         const QTextTableFormat format = table->format();
+        const bool fixedWidth = format.width().type() == QTextLength::FixedLength;
+        const double tableWidth = fixedWidth ? KVTwips::fromQtPixels(format.width().rawValue()) : double(m_bodyWidth);
         QList<double> widths;
+        QList<bool> fixed;
         const QList<QTextLength> constraints = format.columnWidthConstraints();
         for (int column = 0; column < table->columns(); ++column) {
-            const bool fixed = column < constraints.size() && constraints[column].type() == QTextLength::FixedLength;
-            widths.append(fixed ? KVTwips::fromQtPixels(constraints[column].rawValue()) : double(m_bodyWidth) / table->columns());
+            fixed.append(column < constraints.size() && constraints[column].type() == QTextLength::FixedLength);
+            widths.append(fixed.last() ? KVTwips::fromQtPixels(constraints[column].rawValue()) : tableWidth / table->columns());
         }
         QByteArray out;
         for (int row = 0; row < table->rows(); ++row) {
             out += "\\trowd\\trgaph" + number(KVTwips::fromQtPixels(format.cellPadding()));
+            if (fixedWidth)
+                out += "\\trftsWidth3\\trwWidth" + number(tableWidth);
             for (int column = 0; column < table->columns(); ++column) {
                 const QTextTableCell cell = table->cellAt(row, column);
                 if (cell.row() == row && cell.column() == column && cell.format().hasProperty(KVTextProperty::RowHeight)) {
@@ -189,6 +194,8 @@ private:
             double right = 0;
             for (int column = 0; column < table->columns(); ++column) {
                 out += cellProperties(table->cellAt(row, column), row, column, format.cellPadding());
+                // A column without a width of its own is marked, so it stays automatic when read.
+                out += fixed[column] ? "\\clftsWidth3\\clwWidth" + number(widths[column]) : QByteArray("\\clftsWidth1");
                 right += widths[column];
                 out += "\\cellx" + number(right);
             }

@@ -77,6 +77,24 @@ bool mergeCells(QTextCursor &cursor)
     return true;
 }
 
+bool mergeCellsVertically(QTextCursor &cursor)
+{
+    QTextTable *table = cursor.currentTable();
+    if (!table || !cursor.hasComplexSelection())
+        return false;
+    const Span span = spanAt(cursor, table);
+    if (span.rows < 2)
+        return false;
+    cursor.beginEditBlock();
+    for (int column = span.firstColumn; column < span.firstColumn + span.columns;) {
+        const QTextTableCell top = table->cellAt(span.firstRow, column);
+        table->mergeCells(span.firstRow, top.column(), span.rows, top.columnSpan());
+        column = top.column() + top.columnSpan();
+    }
+    cursor.endEditBlock();
+    return true;
+}
+
 bool splitCell(QTextCursor &cursor)
 {
     QTextTable *table = cursor.currentTable();
@@ -87,6 +105,23 @@ bool splitCell(QTextCursor &cursor)
         return false;
     table->splitCell(cell.row(), cell.column(), 1, 1);
     return true;
+}
+
+QList<QTextTableCell> selectedCells(const QTextCursor &cursor)
+{
+    QTextTable *table = cursor.currentTable();
+    if (!table)
+        return {};
+    const Span span = spanAt(cursor, table);
+    QList<QTextTableCell> cells;
+    for (int row = span.firstRow; row < span.firstRow + span.rows; ++row) {
+        for (int column = span.firstColumn; column < span.firstColumn + span.columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (!cells.contains(cell))
+                cells.append(cell);
+        }
+    }
+    return cells;
 }
 
 } // namespace KVTableCommands

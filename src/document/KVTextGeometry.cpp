@@ -69,6 +69,19 @@ qreal tableTop(QTextTable *table, qreal previousBottom)
     return qMax(top, previousBottom);
 }
 
+// The rows from `row` on that cells spanning rows tie together.
+int joinedRows(QTextTable *table, int row)
+{
+    int last = row;
+    for (int r = row; r <= last; ++r) {
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(r, column);
+            last = qMax(last, cell.row() + cell.rowSpan() - 1);
+        }
+    }
+    return qMin(last, table->rows() - 1) - row + 1;
+}
+
 } // namespace
 
 namespace KVTextGeometry {
@@ -90,8 +103,13 @@ QList<KVPageAtom> pageAtoms(QTextDocument &text)
                 continue;
             }
             const QList<qreal> edges = rowEdges(table, tableTop(table, previousBottom));
-            for (int row = 0; row + 1 < edges.size(); ++row, ++paragraph)
-                atoms.append({edges[row], edges[row + 1], paragraph, 0, 1});
+            // Rows joined by a cell spanning them stay on one page, as the lines of a paragraph kept together.
+            for (int row = 0; row + 1 < edges.size(); ++paragraph) {
+                const int rows = joinedRows(table, row);
+                for (int line = 0; line < rows; ++line)
+                    atoms.append({edges[row + line], edges[row + line + 1], paragraph, line, rows, rows > 1});
+                row += rows;
+            }
             continue;
         }
         const bool hidden = isHiddenBesideTable(it, previous);

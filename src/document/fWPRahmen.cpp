@@ -1,5 +1,6 @@
 #include "document/fWPRahmen.h"
 
+#include "document/KVTableCommands.h"
 #include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
 #include "document/widgets/KVDocumentEditor.h"
@@ -17,24 +18,6 @@ namespace {
 const struct { const char *name; QRgb rgb; } kShades[] = {
     {"Hellgrau", 0xE0E0E0}, {"Grau", 0xC0C0C0}, {"Hellgelb", 0xFFFFC0}, {"Hellblau", 0xDDEEFF}, {"Hellgrün", 0xE0F0D0},
 };
-
-// The cells of the selection, or the cursor's cell.
-QList<QTextTableCell> cellsAt(const QTextCursor &cursor, QTextTable *table)
-{
-    int row = 0, rows = 1, column = 0, columns = 1;
-    if (cursor.hasComplexSelection()) {
-        cursor.selectedTableCells(&row, &rows, &column, &columns);
-    } else {
-        const QTextTableCell cell = table->cellAt(cursor);
-        row = cell.row();
-        column = cell.column();
-    }
-    QList<QTextTableCell> cells;
-    for (int r = row; r < row + rows; ++r)
-        for (int c = column; c < column + columns; ++c)
-            cells.append(table->cellAt(r, c));
-    return cells;
-}
 
 } // namespace
 
@@ -103,7 +86,7 @@ bool TfrmWPRahmen::Execute(KVDocumentEditor &editor, QWidget *parent)
         return false;
     cursor.beginEditBlock();
     if (table) {
-        for (QTextTableCell cell : cellsAt(cursor, table)) {
+        for (QTextTableCell cell : KVTableCommands::selectedCells(cursor)) {
             QTextTableCellFormat format = cell.format().toTableCellFormat();
             format.setBorder(KVTwips::toQtPixels(dialog.LineTwips()));
             format.setBorderStyle(dialog.LineTwips() > 0 ? QTextFrameFormat::BorderStyle_Solid

@@ -8,6 +8,8 @@
 #include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
 #include "document/KVTableCommands.h"
+#include "document/fKVWPTAbsatzkontrolle.h"
+#include "document/fTabelleneigenschaften.h"
 #include "document/fWPAbsatz.h"
 #include "document/fWPKopfFuss.h"
 #include "document/fWPRahmen.h"
@@ -284,6 +286,8 @@ void TfrmKVWPFormularEdit::buildFormatMenus(QMenu *format, QMenu *tables)
         if (TfrmWPSeite::Execute(*m_editor, this))
             UpdateEditorStatus();
     });
+    format->addAction(QStringLiteral("Zeilen- und Seitenumbruch..."), this,
+                      [this] { TfrmKVWPTAbsatzkontrolle::EditBreakControl(*m_editor, this); });
 
     tables->addAction(QStringLiteral("Tabelle einfügen..."), this, [this] { TfrmWPTabelle::Execute(*m_editor, this); });
     const auto tableCommand = [this, tables](const QString &caption, bool (*command)(QTextCursor &)) {
@@ -297,6 +301,9 @@ void TfrmKVWPFormularEdit::buildFormatMenus(QMenu *format, QMenu *tables)
     tableCommand(QStringLiteral("Spalten löschen"), &KVTableCommands::deleteColumns);
     tableCommand(QStringLiteral("Zellen teilen"), &KVTableCommands::splitCell);
     tableCommand(QStringLiteral("Zellen verbinden"), &KVTableCommands::mergeCells);
+    tableCommand(QStringLiteral("Zellen vertikal verbinden"), &KVTableCommands::mergeCellsVertically);
+    tables->addAction(QStringLiteral("Tabelleneigenschaften..."), this,
+                      [this] { TfrmTabelleneigenschaften::Execute(*m_editor, this); });
 }
 
 QToolBar *TfrmKVWPFormularEdit::buildTopBar()
@@ -461,6 +468,8 @@ void TfrmKVWPFormularEdit::showContextMenu(const QPoint &position)
             at.insertText(QGuiApplication::clipboard()->text()); // the formatting at the cursor, as when typing
         m_editor->setTextCursor(at);
     });
+    menu.addAction(QStringLiteral("Tabelleneigenschaften..."), this, [this] { TfrmTabelleneigenschaften::Execute(*m_editor, this); })
+        ->setVisible(cursor.currentTable() != nullptr);
     menu.addAction(QStringLiteral("Alles Markieren"), this, [this] {
         QTextCursor all = m_editor->textCursor();
         all.select(QTextCursor::Document);
