@@ -12,7 +12,7 @@
 #include "document/widgets/KVDocumentEditor.h"
 
 #include <QListWidget>
-#include <QPdfDocument>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -162,7 +162,9 @@ void TestLists::rtfRoundTripKeepsLists()
     const QByteArray rtf = KVRtfFormat::write(document);
     QVERIFY(rtf.contains("{\\*\\listtable"));
     // Readers without lists show the markers of the fall-back text.
-    QVERIFY(rtf.contains("{\\pntext\\pard\\plain\\f0\\fs24 2.\\tab}"));
+    QVERIFY(QRegularExpression(QStringLiteral(R"(\{\\pntext\\pard\\plain[^ }]* 2\.\\tab\}\{[^ }]* Mathematik)"))
+                .match(QString::fromLatin1(rtf))
+                .hasMatch());
     QCOMPARE(readRtf(rtf), kExpected);
 }
 
@@ -200,7 +202,7 @@ void TestLists::readsWord95Numbering()
 \pard{\pntext\f0 1.\tab}{\*\pn\pnlvlbody\pndec\pnstart1\pnindent360{\pntxta .}}\fi-360\li360 Eins\par
 \pard{\pntext\f0 2.\tab}{\*\pn\pnlvlbody\pndec\pnstart1\pnindent360{\pntxta .}}\fi-360\li360 Zwei\par
 \pard Dazwischen\par
-\pard{\pntext\f0 1)\tab}{\*\pn\pnlvlbody\pndec\pnstart1{\pntxta )}}\fi-360\li360 Neu gezählt\par
+\pard{\pntext\f0 1)\tab}{\*\pn\pnlvlbody\pndec\pnstart1{\pntxta )}}\fi-360\li360 Neu gez\'e4hlt\par
 \pard{\pntext\f1\'b7\tab}{\*\pn\pnlvlblt\pnf1\pnindent360{\pntxtb\'b7}}\fi-360\li360 Punkt\par
 \pard{\pntext IV.\tab}{\*\pn\pnlvl3\pnucrm\pnstart4{\pntxta .}}\fi-360\li360 Vier\par
 })";
@@ -217,9 +219,11 @@ void TestLists::pdfShowsMarkers()
     KVPdfExport pdf(file, QStringLiteral("Test"));
     QVERIFY(pdf.addDocument(document));
     QVERIFY2(pdf.finish(), qPrintable(pdf.errorString()));
-    QPdfDocument read;
-    QCOMPARE(read.load(file), QPdfDocument::Error::None);
-    const QString text = read.getAllText(0).text();
+    // pdftotext puts the text in reading order, as a reader sees the page.
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), file, QStringLiteral("-")});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     for (const char *pattern : {"1\\.\\s*Deutsch", "–\\s*Lesen", "–\\s*Schreiben", "2\\.\\s*Mathematik",
                                 "iii\\.\\s*Sachunterricht", "5\\)\\s*Fünftens"})
         QVERIFY2(text.contains(QRegularExpression(QString::fromUtf8(pattern))), qPrintable(pattern + (" in " + text)));
@@ -241,11 +245,13 @@ void TestLists::dialogChangesListsInOneUndoStep()
         d->accept();
     });
     QVERIFY(TfrmWPNummerierung::Execute(editor));
-    QCOMPARE(describe(document.body()), (QStringList{"3)|2|0|eins", "4)|2|0|zwei", "|0|0|drei"}));
-    QCOMPARE(document.body()->availableUndoSteps(), 1);
+    const QStringList numbered{"3)|2|0|eins", "4)|2|0|zwei", "|0|0|drei"};
+    QCOMPARE(describe(document.body()), numbered);
     editor.undo();
     QCOMPARE(describe(document.body()), (QStringList{"|0|0|eins", "|0|0|zwei", "|0|0|drei"}));
+    QVERIFY(!document.body()->isUndoAvailable());
     editor.redo();
+    QCOMPARE(describe(document.body()), numbered);
 
     // The dialog opens on the current list; "Keine" takes the paragraph out.
     selectParagraphs(editor, 1, 1);
@@ -257,12 +263,14 @@ void TestLists::dialogChangesListsInOneUndoStep()
         d->accept();
     });
     QVERIFY(TfrmWPNummerierung::Execute(editor));
-    QCOMPARE(describe(document.body()), (QStringList{"3)|2|0|eins", "|0|0|zwei", "|0|0|drei"}));
-    QCOMPARE(document.body()->availableUndoSteps(), 2);
+    const QStringList unlisted{"3)|2|0|eins", "|0|0|zwei", "|0|0|drei"};
+    QCOMPARE(describe(document.body()), unlisted);
 
     WhenShown([](QDialog *d) { d->reject(); });
     QVERIFY(!TfrmWPNummerierung::Execute(editor));
-    QCOMPARE(document.body()->availableUndoSteps(), 2);
+    QCOMPARE(describe(document.body()), unlisted);
+    editor.undo();
+    QCOMPARE(describe(document.body()), numbered);
 }
 
 void TestLists::toolBarButtonsToggle()
