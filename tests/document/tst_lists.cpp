@@ -28,6 +28,7 @@ class TestLists : public QObject
 private slots:
     void nativeRoundTripKeepsLists();
     void nativeReaderBoundsListAttributes();
+    void copiesKeepLists();
     void rtfRoundTripKeepsLists();
     void readsWord97ListTables();
     void readsWord95Numbering();
@@ -153,6 +154,17 @@ void TestLists::nativeReaderBoundsListAttributes()
     QVERIFY(KVNativeFormat::read(file, document));
     // The first paragraph of a list decides its format.
     QCOMPARE(describe(document.body()), (QStringList{"I.|9|0|eins", "II.|9|0|zwei", "|0|0|drei", "|0|0|vier"}));
+}
+
+void TestLists::copiesKeepLists()
+{
+    // The first paragraph of a text is copied apart from the rest: it stays in its list.
+    KVDocument document;
+    fillWithLists(document.body());
+    QCOMPARE(describe(document.clone()->body()), kExpected);
+    KVDocument single;
+    QTextCursor(single.body()).createList(KVListStyle::format(KVListKind::UpperRoman, 2, 4));
+    QCOMPARE(describe(single.clone()->body()), QStringList{"IV.|2|0|"});
 }
 
 void TestLists::rtfRoundTripKeepsLists()
