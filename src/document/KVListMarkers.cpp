@@ -25,15 +25,20 @@ void paint(QPainter &painter, const QTextDocument *text, const QRectF &clip)
         const QRectF line = first.naturalTextRect().translated(origin);
         if (marker.isEmpty() || !line.intersects(clip))
             continue;
-        // As Qt does for its own markers: the paragraph's font, a space before the text.
+        // As Qt does for its own markers: the paragraph's font, a space before the
+        // text. Laid out for the text's device, so that it scales with the text.
         const QFont font(block.charFormat().font(), layout->paintDevice());
-        const QFontMetricsF metrics(font, layout->paintDevice());
-        const qreal x = line.left() - metrics.horizontalAdvance(QLatin1Char(' ')) - metrics.horizontalAdvance(marker);
+        QTextLayout markerLayout(marker, font, layout->paintDevice());
+        markerLayout.beginLayout();
+        const QTextLine markerLine = markerLayout.createLine();
+        markerLayout.endLayout();
+        const qreal space = QFontMetricsF(font, layout->paintDevice()).horizontalAdvance(QLatin1Char(' '));
+        const QPointF position(line.left() - space - markerLine.naturalTextWidth(),
+                               origin.y() + first.y() + first.ascent() - markerLine.ascent());
         painter.save();
-        painter.setFont(font);
         painter.setPen(block.charFormat().hasProperty(QTextFormat::ForegroundBrush) ? block.charFormat().foreground().color()
                                                                                   : QColor(Qt::black));
-        painter.drawText(QPointF(x, origin.y() + first.y() + first.ascent()), marker);
+        markerLayout.draw(&painter, position);
         painter.restore();
     }
 }

@@ -8,6 +8,7 @@
 #include "document/KVNativeFormat.h"
 #include "document/KVPdfExport.h"
 #include "document/KVRtfFormat.h"
+#include "document/KVTextProperty.h"
 #include "document/fWPNummerierung.h"
 #include "document/widgets/KVDocumentEditor.h"
 
@@ -33,6 +34,7 @@ private slots:
     void readsWord97ListTables();
     void readsWord95Numbering();
     void pdfShowsMarkers();
+    void editorShowsMarkersQtLeavesOut();
     void dialogChangesListsInOneUndoStep();
     void toolBarButtonsToggle();
 };
@@ -239,6 +241,30 @@ void TestLists::pdfShowsMarkers()
     for (const char *pattern : {"1\\.\\s*Deutsch", "–\\s*Lesen", "–\\s*Schreiben", "2\\.\\s*Mathematik",
                                 "iii\\.\\s*Sachunterricht", "5\\)\\s*Fünftens"})
         QVERIFY2(text.contains(QRegularExpression(QString::fromUtf8(pattern))), qPrintable(pattern + (" in " + text)));
+}
+
+void TestLists::editorShowsMarkersQtLeavesOut()
+{
+    // A dash list against the same list without its kind: same indent, no marker.
+    const auto darkPixels = [](bool withKind) {
+        KVDocument document;
+        QTextCursor cursor(document.body());
+        cursor.insertText(QStringLiteral("Lesen"));
+        QTextListFormat format = KVListStyle::format(KVListKind::Dash, 3);
+        if (!withKind)
+            format.clearProperty(KVTextProperty::ListKind);
+        cursor.createList(format);
+        KVDocumentEditor editor;
+        editor.resize(800, 600);
+        editor.setDocument(&document);
+        const QImage image = editor.viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        return dark;
+    };
+    QVERIFY(darkPixels(true) > darkPixels(false));
 }
 
 void TestLists::dialogChangesListsInOneUndoStep()
