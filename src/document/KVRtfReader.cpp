@@ -20,6 +20,8 @@ namespace {
 constexpr int kMaxDepth = 200;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxNameLength = 32;
+constexpr int kMaxListOverride = 100000;
+constexpr int kMaxListStart = 1000000;
 
 enum class Destination {
     Text, Skip, FontTable, ColorTable, FieldInstruction, Picture, DocumentVariable,
@@ -615,7 +617,7 @@ private:
             if (name == "levelnfc")
                 list.levels.last().numberFormat = value;
             else if (name == "levelstartat")
-                list.levels.last().start = value;
+                list.levels.last().start = qBound(1, value, kMaxListStart);
         }
     }
 
@@ -638,7 +640,7 @@ private:
         } else if (name == "pnlvlcont") {
             m_numberingFormat = KVRtfLists::NoNumberFormat;
         } else if (name == "pnstart") {
-            m_numbering.start = value;
+            m_numbering.start = qBound(1, value, kMaxListStart);
         } else {
             static const QHash<QByteArray, int> formats = {
                 {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4},
@@ -799,7 +801,7 @@ private:
         } else if (name == "intbl") {
             p.inTable = true;
         } else if (name == "ls") {
-            p.list.override = qMax(1, value);
+            p.list.override = qBound(1, value, kMaxListOverride);
         } else if (name == "ilvl") {
             p.list.level = qBound(0, value, KVListStyle::MaxLevel - 1);
         } else if (name == "cbpat") {

@@ -208,6 +208,9 @@ void TestLists::readsWord97ListTables()
     QCOMPARE(readRtf(rtf), (QStringList{"1.|1|120|Erstens", "a.|2|240|Unterpunkt", "b.|2|240|Zweiter Unterpunkt",
                                         "2.|1|120|Zweitens", "a.|2|240|Neu", "|0|0|Text", "•|1|120|Punkt",
                                         "iv.|1|120|Vier", "3.|1|120|Drittens"}));
+    // Lists the file does not define are numbered; levels and numbers stay in range.
+    QCOMPARE(readRtf(R"({\rtf1 \pard\ls2000000000\ilvl99 eins\par \pard\ls-3 zwei\par})"),
+             (QStringList{"1.|9|0|eins", "1.|1|0|zwei"}));
 }
 
 void TestLists::readsWord95Numbering()
