@@ -3,12 +3,14 @@
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
 #include "document/KVFormatAttributes.h"
+#include "document/KVListStyle.h"
 #include "document/KVTextFieldValue.h"
 #include "document/KVTwips.h"
 
 #include <QHash>
 #include <QTextCursor>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QTextTable>
 #include <QXmlStreamReader>
 
@@ -215,6 +217,7 @@ private:
 
     void text(QTextDocument *text)
     {
+        m_lists.clear();
         QTextCursor cursor(text);
         container(cursor, 0);
     }
@@ -249,6 +252,7 @@ private:
         } else {
             cursor.insertBlock(KVFormatAttributes::readBlock(a), paragraphChars);
         }
+        joinList(cursor, a);
         QTextCharFormat last = paragraphChars;
         const QString object(QChar::ObjectReplacementCharacter);
         while (m_xml.readNextStartElement()) {
@@ -281,6 +285,23 @@ private:
             }
             m_xml.skipCurrentElement();
         }
+    }
+
+    // The first paragraph of a list number makes the list with its format; later
+    // paragraphs of that number join it.
+    void joinList(QTextCursor &cursor, const QXmlStreamAttributes &a)
+    {
+        const int number = boundedInt(a, QStringLiteral("list"), 1, 1000000, 0);
+        const KVListKind kind = KVListStyle::fromName(a.value(QStringLiteral("list-style")));
+        if (number == 0 || kind == KVListKind::None)
+            return;
+        if (QTextList *list = m_lists.value(number)) {
+            list->add(cursor.block());
+            return;
+        }
+        const int level = boundedInt(a, QStringLiteral("list-level"), 1, KVListStyle::MaxLevel, 1);
+        const int start = boundedInt(a, QStringLiteral("list-start"), 1, 1000000, 1);
+        m_lists.insert(number, cursor.createList(KVListStyle::format(kind, level, start)));
     }
 
     void image(QTextCursor &cursor, const QXmlStreamAttributes &attributes, const QTextCharFormat &format)
@@ -387,6 +408,7 @@ private:
     QXmlStreamReader m_xml;
     KVDocument &m_document;
     QHash<QString, QString> m_pictureNames;
+    QHash<int, QTextList *> m_lists; // of the text being read, by their number in the file
 };
 
 } // namespace

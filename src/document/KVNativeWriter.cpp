@@ -2,6 +2,7 @@
 
 #include "document/KVDocument.h"
 #include "document/KVFormatAttributes.h"
+#include "document/KVListStyle.h"
 #include "document/KVRowHeights.h"
 #include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
@@ -9,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QTextTable>
 #include <QXmlStreamWriter>
 
@@ -164,6 +166,7 @@ private:
         m_xml.writeStartElement(element);
         if (range)
             m_xml.writeAttribute(QStringLiteral("range"), QLatin1String(range));
+        m_listNumbers.clear();
         frame(text->rootFrame()->begin());
         m_xml.writeEndElement();
     }
@@ -186,10 +189,30 @@ private:
     {
         m_xml.writeStartElement(QStringLiteral("p"));
         KVFormatAttributes::writeBlock(m_xml, block.blockFormat());
+        listMembership(block);
         KVFormatAttributes::writeChar(m_xml, block.charFormat());
         for (auto it = block.begin(); !it.atEnd(); ++it)
             fragment(it.fragment());
         m_xml.writeEndElement();
+    }
+
+    // Each paragraph of a list names the list (numbered per text) and repeats
+    // its format, so that a paragraph reads on its own.
+    void listMembership(const QTextBlock &block)
+    {
+        const QTextList *list = block.textList();
+        const QTextListFormat format = list ? list->format() : QTextListFormat();
+        const KVListKind kind = KVListStyle::kindOf(format);
+        if (kind == KVListKind::None)
+            return;
+        auto number = m_listNumbers.constFind(list);
+        if (number == m_listNumbers.constEnd())
+            number = m_listNumbers.insert(list, int(m_listNumbers.size()) + 1);
+        m_xml.writeAttribute(QStringLiteral("list"), QString::number(*number));
+        m_xml.writeAttribute(QStringLiteral("list-style"), KVListStyle::name(kind));
+        m_xml.writeAttribute(QStringLiteral("list-level"), QString::number(KVListStyle::levelOf(format)));
+        if (KVListStyle::startOf(format) != 1)
+            m_xml.writeAttribute(QStringLiteral("list-start"), QString::number(KVListStyle::startOf(format)));
     }
 
     void fragment(const QTextFragment &fragment)
@@ -316,6 +339,7 @@ private:
     }
 
     QXmlStreamWriter m_xml;
+    QHash<const QTextList *, int> m_listNumbers;
 };
 
 } // namespace

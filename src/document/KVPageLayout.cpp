@@ -2,6 +2,7 @@
 
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
+#include "document/KVListMarkers.h"
 #include "document/KVPagination.h"
 #include "document/KVRowHeights.h"
 #include "document/KVTextFieldValue.h"
@@ -201,6 +202,7 @@ void KVPageLayout::paintText(QPainter &painter, KVTextDocument *text, const QRec
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     text->documentLayout()->draw(&painter, context);
+    KVListMarkers::paint(painter, text, context.clip);
     painter.restore();
     paintParagraphRules(painter, text, clip);
 }

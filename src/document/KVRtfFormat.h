@@ -2,8 +2,10 @@
 // RTF for the subset the program meets: paragraphs with alignment, indents,
 // spacing and tabs; fonts, sizes, bold, italic, underline, strike-out, super-
 // and subscript and colours; simple tables; headers and footers; pictures;
-// document variables; and fields: data fields as MERGEFIELD, form fields as
-// FORMTEXT, choice texts as HYPERLINK, text fields by their name.
+// document variables; numbered and bulleted lists (Word 97 list tables with
+// the marker as \pntext for older readers; the older \pn numbering is read
+// too); and fields: data fields as MERGEFIELD, form fields as FORMTEXT,
+// choice texts as HYPERLINK, text fields by their name.
 
 #include <QByteArray>
 #include <QString>

@@ -3,11 +3,13 @@
 #include "core/KVCodePage.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
+#include "document/KVRtfLists.h"
 #include "document/KVTextFieldValue.h"
 #include "document/KVTwips.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextTable>
 
 #include <array>
@@ -18,8 +20,24 @@ namespace {
 constexpr int kMaxDepth = 200;
 constexpr int kMaxColumns = 64;
 constexpr int kMaxNameLength = 32;
+constexpr int kMaxListOverride = 100000;
+constexpr int kMaxListStart = 1000000;
 
-enum class Destination { Text, Skip, FontTable, ColorTable, FieldInstruction, Picture, DocumentVariable };
+enum class Destination {
+    Text, Skip, FontTable, ColorTable, FieldInstruction, Picture, DocumentVariable,
+    // Lists: Word 97's tables, and the older numbering of each paragraph (\pn).
+    ListTable, LevelText, ListOverrideTable, Numbering, NumberingText,
+};
+
+// A paragraph's list: Word 97 names a list override and a level (\ls, \ilvl),
+// older files describe the numbering in the paragraph (\pn).
+struct ListReference
+{
+    int override = 0;
+    int level = 0; // 0 to 8
+    KVListKind kind = KVListKind::None;
+    int start = 1;
+};
 
 struct CharState
 {
@@ -48,6 +66,7 @@ struct ParagraphState
     double borderBottom = 0;
     int shading = 0;
     bool inTable = false;
+    ListReference list;
 };
 
 struct GroupState
@@ -61,6 +80,7 @@ struct GroupState
     bool ownsPicture = false;
     bool ownsSink = false;
     bool ownsVariable = false;
+    bool ownsNumbering = false;
     int sink = 0;
 };
 
@@ -100,6 +120,26 @@ struct Sink
     bool rowEnded = false;
     bool cellEnded = false; // the cursor still has to move to the cell at column
     QList<QList<CellDefinition>> rowCells; // per row, for merging when the table closes
+    QHash<int, QTextList *> lists;         // by listKey()
+};
+
+// Word 97 lists by override number and level; the older numbering by level only.
+int listKey(const ListReference &list)
+{
+    return list.override * 16 + list.level;
+}
+
+struct ListLevel
+{
+    int numberFormat = 0;
+    int start = 1;
+    QString text;
+};
+
+struct ListDefinition
+{
+    int id = 0;
+    QList<ListLevel> levels;
 };
 
 struct Field
@@ -245,7 +285,7 @@ private:
         }
         flushRun();
         GroupState inner = state();
-        inner.ownsField = inner.ownsPicture = inner.ownsSink = inner.ownsVariable = false;
+        inner.ownsField = inner.ownsPicture = inner.ownsSink = inner.ownsVariable = inner.ownsNumbering = false;
         m_groups.push_back(inner);
         if (inner.destination == Destination::DocumentVariable)
             m_variable.append(QString());
@@ -263,6 +303,10 @@ private:
             finishSink(sink());
             m_sinks.pop_back();
         }
+        // The numbering of a \pn group belongs to the paragraph around it.
+        // Word 97's own list wins where a paragraph has both.
+        if (closing.ownsNumbering && m_groups.size() >= 2 && m_groups[m_groups.size() - 2].paragraph.list.override == 0)
+            m_groups[m_groups.size() - 2].paragraph.list = numberingReference();
         if (closing.ownsVariable && m_variable.size() >= 2)
             m_document.WriteDocumentVariable(m_variable[0].trimmed(), m_variable[1]);
         // The document group ends: its last paragraph still has its properties.
@@ -396,6 +440,18 @@ private:
             if (!m_variable.isEmpty())
                 m_variable.last().append(ch);
             return;
+        case Destination::LevelText:
+            if (!m_listDefinitions.isEmpty() && !m_listDefinitions.last().levels.isEmpty()
+                && m_listDefinitions.last().levels.last().text.size() < 64)
+                m_listDefinitions.last().levels.last().text.append(ch);
+            return;
+        case Destination::NumberingText:
+            if (m_numberingText.size() < 64)
+                m_numberingText.append(ch);
+            return;
+        case Destination::ListTable:
+        case Destination::ListOverrideTable:
+        case Destination::Numbering:
         case Destination::Skip:
             return;
         }
@@ -428,6 +484,8 @@ private:
         }
         if (state().destination == Destination::Skip)
             return;
+        if (listWord(name, value))
+            return;
         if (characterWord(name, hasParameter, value) || paragraphWord(name, hasParameter, value) || tableWord(name, value)
             || pageWord(name, value))
             return;
@@ -442,13 +500,27 @@ private:
     bool destinationWord(const QByteArray &name)
     {
         static const QList<QByteArray> skipped = {
-            "info", "stylesheet", "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator", "xmlnstbl",
+            "info", "stylesheet", "revtbl", "rsidtbl", "generator", "xmlnstbl",
             "themedata", "colorschememapping", "latentstyles", "datastore", "filetbl", "pgdsctbl", "nonshppict",
-            "objdata", "formfield", "bkmkstart", "bkmkend", "footnote", "annotation", "pn", "listtext", "mmathPr",
+            "objdata", "formfield", "bkmkstart", "bkmkend", "footnote", "annotation", "listtext", "pntext", "mmathPr",
         };
         GroupState &s = state();
         if (skipped.contains(name)) {
             s.destination = Destination::Skip;
+        } else if (name == "listtable") {
+            s.destination = Destination::ListTable;
+        } else if (name == "listoverridetable") {
+            s.destination = Destination::ListOverrideTable;
+        } else if (name == "pn") {
+            if (s.destination != Destination::Text) {
+                s.destination = Destination::Skip;
+                return true;
+            }
+            s.destination = Destination::Numbering;
+            s.ownsNumbering = true;
+            m_numbering = ListReference();
+            m_numberingFormat = 0;
+            m_numberingText.clear();
         } else if (name == "fonttbl") {
             s.destination = Destination::FontTable;
         } else if (name == "colortbl") {
@@ -493,6 +565,119 @@ private:
             return false;
         }
         return true;
+    }
+
+    // Words inside the list tables and the \pn numbering; false elsewhere.
+    bool listWord(const QByteArray &name, int value)
+    {
+        GroupState &s = state();
+        switch (s.destination) {
+        case Destination::ListTable:
+        case Destination::LevelText:
+            listTableWord(name, value);
+            return true;
+        case Destination::ListOverrideTable:
+            if (name == "listid")
+                m_overrideListId = value;
+            else if (name == "ls" && m_listOverrides.size() < 4096)
+                m_listOverrides.insert(value, m_overrideListId);
+            return true;
+        case Destination::Numbering:
+        case Destination::NumberingText:
+            numberingWord(name, value);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void listTableWord(const QByteArray &name, int value)
+    {
+        GroupState &s = state();
+        if (name == "u") {
+            specialWord(name, value);
+            return;
+        }
+        if (name == "list") {
+            if (m_listDefinitions.size() < 1024)
+                m_listDefinitions.append(ListDefinition());
+            return;
+        }
+        if (m_listDefinitions.isEmpty())
+            return;
+        ListDefinition &list = m_listDefinitions.last();
+        if (name == "listid") {
+            list.id = value;
+        } else if (name == "listlevel") {
+            if (list.levels.size() < KVListStyle::MaxLevel)
+                list.levels.append(ListLevel());
+            else
+                s.destination = Destination::Skip;
+        } else if (name == "leveltext") {
+            s.destination = Destination::LevelText;
+        } else if (name == "levelnumbers" || name == "listname") {
+            s.destination = Destination::Skip;
+        } else if (!list.levels.isEmpty() && s.destination == Destination::ListTable) {
+            if (name == "levelnfc")
+                list.levels.last().numberFormat = value;
+            else if (name == "levelstartat")
+                list.levels.last().start = qBound(1, value, kMaxListStart);
+        }
+    }
+
+    void numberingWord(const QByteArray &name, int value)
+    {
+        if (name == "u") {
+            specialWord(name, value);
+        } else if (name == "pntxta" || name == "pntxtb") {
+            // Numbers keep the text after them, bullets the one before.
+            const bool wanted = (name == "pntxtb") == (m_numberingFormat == KVRtfLists::BulletFormat);
+            state().destination = wanted ? Destination::NumberingText : Destination::Skip;
+            if (wanted)
+                m_numberingText.clear();
+        } else if (name == "pnlvlblt") {
+            m_numberingFormat = KVRtfLists::BulletFormat;
+        } else if (name == "pnlvlbody") {
+            m_numbering.level = 0;
+        } else if (name == "pnlvl") {
+            m_numbering.level = qBound(0, value - 1, KVListStyle::MaxLevel - 1);
+        } else if (name == "pnlvlcont") {
+            m_numberingFormat = KVRtfLists::NoNumberFormat;
+        } else if (name == "pnstart") {
+            m_numbering.start = qBound(1, value, kMaxListStart);
+        } else {
+            static const QHash<QByteArray, int> formats = {
+                {"pndec", 0}, {"pnucrm", 1}, {"pnlcrm", 2}, {"pnucltr", 3}, {"pnlcltr", 4},
+            };
+            if (const auto it = formats.constFind(name); it != formats.constEnd() && m_numberingFormat != KVRtfLists::BulletFormat)
+                m_numberingFormat = *it;
+        }
+    }
+
+    ListReference numberingReference() const
+    {
+        ListReference list = m_numbering;
+        list.kind = KVRtfLists::kindFor(m_numberingFormat, m_numberingText);
+        return list;
+    }
+
+    // What a Word 97 list paragraph refers to; the older numbering comes complete.
+    ListReference resolved(ListReference list) const
+    {
+        if (list.override == 0)
+            return list;
+        const int id = m_listOverrides.value(list.override, -1);
+        list.kind = KVListKind::Decimal;
+        for (const ListDefinition &definition : m_listDefinitions) {
+            if (definition.id != id || list.level >= definition.levels.size())
+                continue;
+            const ListLevel &level = definition.levels[list.level];
+            const bool bullet = level.numberFormat == KVRtfLists::BulletFormat;
+            list.kind = KVRtfLists::kindFor(level.numberFormat, KVRtfLists::levelMarker(level.text, bullet));
+            list.start = level.start;
+            break;
+        }
+        return list;
     }
 
     void colorWord(const QByteArray &name, int value)
@@ -619,6 +804,10 @@ private:
             p.pageBreakBefore = true;
         } else if (name == "intbl") {
             p.inTable = true;
+        } else if (name == "ls") {
+            p.list.override = qBound(1, value, kMaxListOverride);
+        } else if (name == "ilvl") {
+            p.list.level = qBound(0, value, KVListStyle::MaxLevel - 1);
         } else if (name == "cbpat") {
             p.shading = value;
         } else if (name == "brdrb") {
@@ -912,9 +1101,37 @@ private:
             format.setProperty(KVTextProperty::PageBreakBefore, true);
             s.pageBreakNext = false;
         }
+        const ListReference list = resolved(state().paragraph.list);
+        if (list.kind != KVListKind::None) {
+            // Word's indents include the list's, and its marker hangs in front of the text.
+            format.setLeftMargin(qMax(0.0, format.leftMargin() - KVListStyle::levelIndent(list.level + 1, s.text)));
+            if (format.textIndent() < 0)
+                format.clearProperty(QTextFormat::TextIndent);
+        }
         s.cursor.setBlockFormat(format);
         // Merged, as in a table cell this is also the cell's format.
         s.cursor.mergeBlockCharFormat(charFormat(state().chars));
+        joinList(s, list);
+    }
+
+    // Paragraphs of one list and level are numbered on; an item of a higher
+    // level starts the deeper levels anew, and the older numbering ends at the
+    // first paragraph without one.
+    static void joinList(Sink &s, const ListReference &list)
+    {
+        const int key = listKey(list);
+        for (auto it = s.lists.begin(); it != s.lists.end();) {
+            const bool deeper = it.key() / 16 == list.override && it.key() > key;
+            const bool ended = list.kind == KVListKind::None && it.key() / 16 == 0;
+            it = deeper || ended ? s.lists.erase(it) : std::next(it);
+        }
+        if (list.kind == KVListKind::None)
+            return;
+        QTextList *current = s.lists.value(key);
+        if (current && KVListStyle::kindOf(current->format()) == list.kind)
+            current->add(s.cursor.block());
+        else
+            s.lists.insert(key, s.cursor.createList(KVListStyle::format(list.kind, list.level + 1, list.start)));
     }
 
     void paragraphEnd()
@@ -1189,6 +1406,13 @@ private:
     Picture m_picture;
     QByteArray m_pictureHex;
     QStringList m_variable;
+
+    QList<ListDefinition> m_listDefinitions;
+    QHash<int, int> m_listOverrides; // \ls number → \listid
+    int m_overrideListId = 0;
+    ListReference m_numbering; // the \pn group being read
+    int m_numberingFormat = 0;
+    QString m_numberingText;
 
     RowDefinition m_row;
     CellDefinition m_cell;

@@ -3,6 +3,7 @@
 #include "core/KVCodePage.h"
 #include "document/KVDocument.h"
 #include "document/KVRowHeights.h"
+#include "document/KVRtfLists.h"
 #include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
 
@@ -11,11 +12,15 @@
 #include <QTextBlock>
 #include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextList>
 #include <QTextTable>
 
 #include <cmath>
 
 namespace {
+
+// How far a list paragraph's first line hangs out, for the marker and its tab.
+constexpr double kMarkerHang = 360;
 
 QByteArray number(double value)
 {
@@ -78,7 +83,7 @@ public:
         for (const QRgb color : m_colors)
             out += "\\red" + QByteArray::number(qRed(color)) + "\\green" + QByteArray::number(qGreen(color)) + "\\blue"
                    + QByteArray::number(qBlue(color)) + ';';
-        out += "}\r\n";
+        out += "}\r\n" + listTables();
         const auto &variables = m_document.documentVariables();
         for (auto it = variables.cbegin(); it != variables.cend(); ++it)
             out += "{\\*\\docvar {" + escape(it.key()) + "}{" + escape(it.value()) + "}}\r\n";
@@ -264,6 +269,17 @@ private:
         QByteArray out = "\\pard\\plain";
         if (inTable)
             out += "\\intbl";
+        // Word's list paragraphs carry the list's indent in their own, with the marker hanging in front.
+        double left = format.leftMargin();
+        double first = format.textIndent();
+        const QString marker = KVListStyle::markerText(block);
+        if (!marker.isEmpty()) {
+            const int level = KVListStyle::levelOf(block.textList()->format());
+            out += "\\ls" + QByteArray::number(listNumber(block.textList())) + "\\ilvl" + QByteArray::number(level - 1);
+            left += KVListStyle::levelIndent(level, block.document());
+            if (first == 0)
+                first = -kMarkerHang;
+        }
         switch (format.alignment() & Qt::AlignHorizontal_Mask) {
         case Qt::AlignHCenter:
             out += "\\qc";
@@ -278,15 +294,13 @@ private:
             break;
         }
         // Indents are twips in the format, spacing Qt pixels (see KVTwips).
-        const struct { int property; const char *name; bool qtPixels; } lengths[] = {
-            {QTextFormat::BlockLeftMargin, "\\li", false}, {QTextFormat::BlockRightMargin, "\\ri", false},
-            {QTextFormat::TextIndent, "\\fi", false},      {QTextFormat::BlockTopMargin, "\\sb", true},
-            {QTextFormat::BlockBottomMargin, "\\sa", true},
+        const struct { double value; const char *name; } lengths[] = {
+            {left, "\\li"}, {format.rightMargin(), "\\ri"}, {first, "\\fi"},
+            {KVTwips::fromQtPixels(format.topMargin()), "\\sb"}, {KVTwips::fromQtPixels(format.bottomMargin()), "\\sa"},
         };
         for (const auto &length : lengths) {
-            const double value = format.doubleProperty(length.property);
-            if (value != 0)
-                out += length.name + number(length.qtPixels ? KVTwips::fromQtPixels(value) : value);
+            if (length.value != 0)
+                out += length.name + number(length.value);
         }
         switch (format.lineHeightType()) {
         case QTextBlockFormat::ProportionalHeight:
@@ -321,6 +335,9 @@ private:
         if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
             out += "\\cbpat" + QByteArray::number(color(format.background().color()));
         out += characterProperties(block.charFormat()) + ' ';
+        // The marker as text for readers that know no lists; Word skips it.
+        if (!marker.isEmpty())
+            out += "{\\pntext\\pard\\plain" + characterProperties(block.charFormat()) + ' ' + escape(marker) + "\\tab}";
         for (auto it = block.begin(); !it.atEnd(); ++it)
             out += fragment(it.fragment());
         return out;
@@ -434,6 +451,52 @@ private:
         return out + '}';
     }
 
+    // Every list of the document becomes a Word list with one override of the same number.
+    int listNumber(const QTextList *list)
+    {
+        int index = int(m_lists.indexOf(list));
+        if (index < 0) {
+            index = int(m_lists.size());
+            m_lists.append(list);
+            m_listFormats.append(list->format());
+        }
+        return index + 1;
+    }
+
+    QByteArray listTables() const
+    {
+        if (m_listFormats.isEmpty())
+            return QByteArray();
+        QByteArray lists = "{\\*\\listtable";
+        QByteArray overrides = "{\\*\\listoverridetable";
+        for (int i = 0; i < m_listFormats.size(); ++i) {
+            const QByteArray id = QByteArray::number(i + 1);
+            lists += "\r\n{\\list\\listtemplateid" + id;
+            // A Qt list has one level; every level of the Word list looks like it.
+            for (int level = 0; level < KVListStyle::MaxLevel; ++level)
+                lists += listLevel(m_listFormats[i], level);
+            lists += "{\\listname ;}\\listid" + id + '}';
+            overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+        }
+        return lists + "}\r\n" + overrides + "}\r\n";
+    }
+
+    QByteArray listLevel(const QTextListFormat &format, int level) const
+    {
+        const KVListKind kind = KVListStyle::kindOf(format);
+        const QByteArray numberFormat = QByteArray::number(KVRtfLists::numberFormat(kind));
+        QByteArray text = "\\'01" + escape(QString(KVListStyle::bullet(kind)));
+        QByteArray numbers;
+        if (KVListStyle::isNumbered(kind)) {
+            text = "\\'02\\'0" + QByteArray::number(level) + (kind == KVListKind::DecimalParen ? ")" : ".");
+            numbers = "\\'01";
+        }
+        const QByteArray indent = number(KVListStyle::levelIndent(level + 1, m_document.body()));
+        return "{\\listlevel\\levelnfc" + numberFormat + "\\levelnfcn" + numberFormat + "\\leveljc0\\leveljcn0\\levelfollow0"
+               + "\\levelstartat" + QByteArray::number(KVListStyle::startOf(format)) + "{\\leveltext" + text
+               + ";}{\\levelnumbers" + numbers + ";}\\fi-" + number(kMarkerHang) + "\\li" + indent + "\\lin" + indent + '}';
+    }
+
     int color(const QColor &color)
     {
         int index = int(m_colors.indexOf(color.rgb()));
@@ -447,6 +510,8 @@ private:
     const KVDocument &m_document;
     QStringList m_fonts;
     QList<QRgb> m_colors;
+    QList<const QTextList *> m_lists;
+    QList<QTextListFormat> m_listFormats;
     int m_bodyWidth = 0;
     int m_openFields = 0;
 };

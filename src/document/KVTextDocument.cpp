@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTextList>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QUrl>
@@ -47,10 +48,25 @@ void KVTextDocument::copyFrom(const QTextDocument &source)
     clear();
     QTextCursor cursor(this);
     cursor.insertFragment(QTextDocumentFragment(&source));
-    // The fragment does not carry the formats of the block it is inserted into.
+    // The fragment does not carry the formats of the block it is inserted into,
+    // nor its list; the format's object index is the source's.
     QTextCursor first(this);
-    first.setBlockFormat(source.firstBlock().blockFormat());
+    QTextBlockFormat format = source.firstBlock().blockFormat();
+    format.clearProperty(QTextFormat::ObjectIndex);
+    first.setBlockFormat(format);
     first.setBlockCharFormat(source.firstBlock().charFormat());
+    if (const QTextList *list = source.firstBlock().textList()) {
+        // The copy of the list, when later paragraphs are in it too.
+        QTextList *copied = nullptr;
+        for (QTextBlock later = source.firstBlock().next(); later.isValid() && !copied; later = later.next()) {
+            if (later.textList() == list)
+                copied = findBlockByNumber(later.blockNumber()).textList();
+        }
+        if (copied)
+            copied->add(firstBlock());
+        else
+            first.createList(list->format());
+    }
 }
 
 void KVTextDocument::keepGlyphs(int from, int, int added)

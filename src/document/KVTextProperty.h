@@ -28,6 +28,10 @@ enum : int {
     RowHeightExact,
     RowHeightExtraTop,
     RowHeightExtraBottom,
+    // Lists: the KVListKind and start number. Qt paints the markers it can;
+    // dashes and numbers that do not start at 1 are painted by KVListMarkers.
+    ListKind,
+    ListStart,
 };
 
 } // namespace KVTextProperty

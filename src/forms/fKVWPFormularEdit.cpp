@@ -12,6 +12,7 @@
 #include "document/fTabelleneigenschaften.h"
 #include "document/fWPAbsatz.h"
 #include "document/fWPKopfFuss.h"
+#include "document/fWPNummerierung.h"
 #include "document/fWPRahmen.h"
 #include "document/fWPStilvorlagen.h"
 #include "document/fWPSymbol.h"
@@ -279,6 +280,7 @@ void TfrmKVWPFormularEdit::buildFormatMenus(QMenu *format, QMenu *tables)
 {
     format->addAction(QStringLiteral("&Zeichen..."), this, [this] { TfrmWPZeichen::Execute(*m_editor, this); });
     format->addAction(QStringLiteral("&Absatz..."), this, [this] { TfrmWPAbsatz::Execute(*m_editor, this); });
+    format->addAction(QStringLiteral("Nummerierung und Aufzählung..."), this, [this] { TfrmWPNummerierung::Execute(*m_editor, this); });
     format->addAction(QStringLiteral("&Rahmen und Schattierung..."), this, [this] { TfrmWPRahmen::Execute(*m_editor, this); });
     format->addAction(QStringLiteral("Ta&bulator..."), this, [this] { TfrmWPTabulator::Execute(*m_editor, this); });
     format->addAction(QStringLiteral("Stilvorlagen..."), this, [this] { TfrmWPStilvorlagen(*m_editor, this).exec(); });
@@ -427,6 +429,12 @@ QToolBar *TfrmKVWPFormularEdit::buildFormatBar()
             cursor.mergeBlockFormat(format);
             m_editor->setTextCursor(cursor);
         })->setToolTip(QString::fromUtf8(kind.hint));
+    }
+    bar->addSeparator();
+    for (const bool numbered : {false, true}) {
+        bar->addAction(numbered ? QStringLiteral("1.") : QStringLiteral("•"), this, [this, numbered] {
+            KVListStyle::toggle(m_editor->textCursor(), numbered);
+        })->setToolTip(numbered ? QStringLiteral("Nummerierung") : QStringLiteral("Aufzählung"));
     }
     bar->addSeparator();
     bar->addAction(QStringLiteral("+"), this, [this] { m_editor->setZoom(m_editor->zoom() + 10); })

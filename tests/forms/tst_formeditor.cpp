@@ -7,6 +7,7 @@
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
+#include "document/KVListStyle.h"
 #include "document/widgets/KVDocumentEditor.h"
 #include "forms/Formulardaten.h"
 #include "forms/KVEditorFields.h"
@@ -49,6 +50,7 @@
 #include <QPrinter>
 #include <QSpinBox>
 #include <QTextBlock>
+#include <QToolBar>
 #include <QTextLayout>
 #include <QDir>
 #include <QFile>
@@ -175,6 +177,7 @@ private slots:
     void teacherAdaptsF3b();
     void editorPrintsACopyWithoutMarkers();
     void editorInsertsPictureIntoTheDocument();
+    void formatBarTogglesLists();
     void customizeFormsLeadsToTheEditor();
 
 private:
@@ -919,6 +922,30 @@ void TestFormEditor::editorInsertsPictureIntoTheDocument()
     const std::unique_ptr<KVDocument> copy = std::make_unique<KVDocument>();
     QVERIFY(KVDocumentIO::read(KVDocumentIO::write(editor.Document(), KVDocumentFormat::Native), *copy));
     QCOMPARE(copy->pictures().names().size(), 1);
+}
+
+void TestFormEditor::formatBarTogglesLists()
+{
+    QTemporaryDir dir;
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    QHash<QString, QAction *> actions;
+    for (QAction *action : editor.findChild<QToolBar *>(QStringLiteral("FormatBar"))->actions())
+        actions.insert(action->toolTip(), action);
+    QVERIFY(actions.value(QStringLiteral("Aufzählung")) && actions.value(QStringLiteral("Nummerierung")));
+    bool inMenu = false;
+    for (const QMenu *menu : editor.findChildren<QMenu *>())
+        for (const QAction *action : menu->actions())
+            inMenu = inMenu || action->text() == QStringLiteral("Nummerierung und Aufzählung...");
+    QVERIFY(inMenu);
+
+    editor.Editor().textCursor().insertText(QStringLiteral("Deutsch"));
+    const QTextBlock block = editor.Document().body()->firstBlock();
+    actions.value(QStringLiteral("Aufzählung"))->trigger();
+    QCOMPARE(KVListStyle::markerText(block), QStringLiteral("•"));
+    actions.value(QStringLiteral("Nummerierung"))->trigger();
+    QCOMPARE(KVListStyle::markerText(block), QStringLiteral("1."));
+    actions.value(QStringLiteral("Nummerierung"))->trigger();
+    QVERIFY(!block.textList());
 }
 
 void TestFormEditor::customizeFormsLeadsToTheEditor()

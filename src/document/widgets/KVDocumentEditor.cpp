@@ -3,6 +3,7 @@
 #include "document/KVBackground.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
+#include "document/KVListMarkers.h"
 #include "document/KVTwips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -216,6 +217,17 @@ void KVDocumentEditor::arrange()
     m_arranging = false;
     applyZoom();
     viewport()->update();
+}
+
+void KVDocumentEditor::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    for (const QGraphicsTextItem *item : std::as_const(m_items)) {
+        const QTransform transform = item->sceneTransform();
+        painter->save();
+        painter->setTransform(transform, true);
+        KVListMarkers::paint(*painter, item->document(), transform.inverted().mapRect(rect));
+        painter->restore();
+    }
 }
 
 void KVDocumentEditor::drawBackground(QPainter *painter, const QRectF &rect)

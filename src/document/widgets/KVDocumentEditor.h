@@ -90,6 +90,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
+    // The list markers Qt's layout leaves out (see KVListMarkers).
+    void drawForeground(QPainter *painter, const QRectF &rect) override;
     void keyPressEvent(QKeyEvent *event) override;
     // A click on a check box toggles it; a press on a choice text offers its
     // alternatives 100 ms later, once the click itself is handled.
