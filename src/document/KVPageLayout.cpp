@@ -4,6 +4,7 @@
 #include "document/KVFields.h"
 #include "document/KVPagination.h"
 #include "document/KVRowHeights.h"
+#include "document/KVTabLeaders.h"
 #include "document/KVTextFieldValue.h"
 #include "document/KVTextGeometry.h"
 
@@ -201,6 +202,7 @@ void KVPageLayout::paintText(QPainter &painter, KVTextDocument *text, const QRec
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     text->documentLayout()->draw(&painter, context);
+    KVTabLeaders::paint(painter, *text, clip);
     painter.restore();
     paintParagraphRules(painter, text, clip);
 }

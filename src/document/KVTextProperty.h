@@ -28,6 +28,8 @@ enum : int {
     RowHeightExact,
     RowHeightExtraTop,
     RowHeightExtraBottom,
+    // Paragraphs: the fill character of each tab stop (see KVTabStop).
+    TabLeaders,
 };
 
 } // namespace KVTextProperty

@@ -3,6 +3,7 @@
 #include "document/KVBackground.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
+#include "document/KVTabLeaders.h"
 #include "document/KVTwips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -247,6 +248,16 @@ void KVDocumentEditor::drawBackground(QPainter *painter, const QRectF &rect)
     }
 }
 
+void KVDocumentEditor::drawForeground(QPainter *painter, const QRectF &rect)
+{
+    for (QGraphicsTextItem *item : std::as_const(m_items)) {
+        painter->save();
+        painter->translate(item->pos());
+        KVTabLeaders::paint(*painter, *item->document(), rect.translated(-item->pos()));
+        painter->restore();
+    }
+}
+
 void KVDocumentEditor::activateText(KVTextDocument *text)
 {
     QGraphicsTextItem *item = itemFor(text);
@@ -371,6 +382,7 @@ void KVDocumentEditor::applyZoom()
         m_zoom = qBound(kMinZoom, qRound(scale / screen * 100), kMaxZoom);
     }
     setTransform(QTransform::fromScale(scale, scale));
+    emit viewChanged();
 }
 
 void KVDocumentEditor::resizeEvent(QResizeEvent *event)
@@ -453,6 +465,20 @@ int KVDocumentEditor::currentPage() const
         before += sheet.pages;
     }
     return qMax(0, before - 1);
+}
+
+QRectF KVDocumentEditor::currentPageRect() const
+{
+    int page = currentPage();
+    for (const Sheet &sheet : m_sheets) {
+        if (page < sheet.pages) {
+            const QRectF paper(sheet.rect.left(), sheet.rect.top() + page * sheet.pageHeight, sheet.rect.width(),
+                               sheet.pageHeight);
+            return viewportTransform().mapRect(paper);
+        }
+        page -= sheet.pages;
+    }
+    return QRectF();
 }
 
 std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &point) const
