@@ -1,5 +1,5 @@
 // Tab fill characters: kept per stop by the native format and RTF, and
-// painted into the room a tab leaves, on paper as on screen.
+// painted into the room a tab leaves, on paper as in the editor.
 
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
@@ -7,6 +7,7 @@
 #include "document/KVTabStop.h"
 #include "document/KVTextDocument.h"
 #include "document/KVTwips.h"
+#include "document/widgets/KVDocumentEditor.h"
 
 #include <QImage>
 #include <QPdfDocument>
@@ -67,6 +68,7 @@ private slots:
     void rtfFromOtherProgramsGivesFillCharacters();
     void stopsWithoutFillCharactersStayWithout();
     void pdfShowsTheFill();
+    void editorShowsTheFill();
 };
 
 void TestTabLeaders::formatsKeepEveryFillCharacter_data()
@@ -145,6 +147,32 @@ void TestTabLeaders::pdfShowsTheFill()
         }
     }
     QVERIFY2(darkColumns > (to - from) * 9 / 10, qPrintable(QString::number(darkColumns)));
+}
+
+void TestTabLeaders::editorShowsTheFill()
+{
+    const auto darkPixels = [](KVTabLeader leader) {
+        const auto document = formLine(leader);
+        KVDocumentEditor editor;
+        editor.resize(900, 300);
+        editor.setDocument(document.get());
+        editor.setZoom(100);
+        editor.show();
+        if (!QTest::qWaitForWindowExposed(&editor))
+            return -1;
+        const QImage shown = editor.viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                dark += qGray(shown.pixel(x, y)) < 128;
+        }
+        return dark;
+    };
+    const int plain = darkPixels(KVTabLeader::None);
+    QVERIFY(plain > 0);
+    // The line under the gap of about 7000 twips, some 460 pixels at 100 %.
+    const int lined = darkPixels(KVTabLeader::Underline);
+    QVERIFY2(lined - plain > 400, qPrintable(QStringLiteral("%1 %2").arg(plain).arg(lined)));
 }
 
 QTEST_MAIN(TestTabLeaders)
