@@ -1,5 +1,6 @@
 #include "document/KVFormatAttributes.h"
 
+#include "document/KVTabStop.h"
 #include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
 
@@ -100,22 +101,30 @@ void writeColor(QXmlStreamWriter &xml, const QString &name, const QBrush &brush)
         xml.writeAttribute(name, brush.color().name());
 }
 
-QString tabsText(const QList<QTextOption::Tab> &tabs)
+const Name kTabLeaders[] = {
+    {int(KVTabLeader::Dots), "dot"},        {int(KVTabLeader::Hyphens), "hyphen"}, {int(KVTabLeader::Underline), "underline"},
+    {int(KVTabLeader::ThickLine), "thick"}, {int(KVTabLeader::Equals), "equal"},
+};
+
+// "type:position", a decimal stop's delimiter next, a fill character last.
+QString tabsText(const QList<KVTabStop> &stops)
 {
     QStringList parts;
-    for (const QTextOption::Tab &tab : tabs) {
-        QString part = QLatin1String(nameOf(kTabTypes, tab.type)) + QLatin1Char(':') + KVFormatAttributes::number(tab.position);
-        if (tab.type == QTextOption::DelimiterTab)
-            part += QLatin1Char(':') + QString(tab.delimiter);
+    for (const KVTabStop &stop : stops) {
+        QString part = QLatin1String(nameOf(kTabTypes, stop.type)) + QLatin1Char(':') + KVFormatAttributes::number(stop.position);
+        if (stop.type == QTextOption::DelimiterTab)
+            part += QLatin1Char(':') + QString(stop.delimiter);
+        if (stop.leader != KVTabLeader::None)
+            part += QLatin1Char(':') + QLatin1String(nameOf(kTabLeaders, int(stop.leader)));
         parts.append(part);
     }
     return parts.join(QLatin1Char(' '));
 }
 
-QList<QTextOption::Tab> tabsFrom(QStringView text)
+QList<KVTabStop> tabsFrom(QStringView text)
 {
     constexpr int kMaxTabs = 64;
-    QList<QTextOption::Tab> tabs;
+    QList<KVTabStop> stops;
     for (QStringView part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const auto fields = part.split(QLatin1Char(':'));
         int type = 0;
@@ -123,14 +132,20 @@ QList<QTextOption::Tab> tabsFrom(QStringView text)
         const qreal position = fields.size() >= 2 ? fields[1].toDouble(&ok) : 0;
         if (!ok || !valueOf(kTabTypes, fields[0], type) || !std::isfinite(position))
             continue;
-        QTextOption::Tab tab(qBound(0.0, position, kMaxLength), QTextOption::TabType(type));
-        if (type == QTextOption::DelimiterTab)
-            tab.delimiter = fields.size() >= 3 && !fields[2].isEmpty() ? fields[2].front() : QLatin1Char(',');
-        tabs.append(tab);
-        if (tabs.size() == kMaxTabs)
+        KVTabStop stop{qBound(0.0, position, kMaxLength), QTextOption::TabType(type), QChar(), KVTabLeader::None};
+        int leaderField = 2;
+        if (type == QTextOption::DelimiterTab) {
+            stop.delimiter = fields.size() >= 3 && !fields[2].isEmpty() ? fields[2].front() : QLatin1Char(',');
+            leaderField = 3;
+        }
+        int leader = 0;
+        if (fields.size() > leaderField && valueOf(kTabLeaders, fields[leaderField], leader))
+            stop.leader = KVTabLeader(leader);
+        stops.append(stop);
+        if (stops.size() == kMaxTabs)
             break;
     }
-    return tabs;
+    return stops;
 }
 
 // The unit a format holds a length in (see KVTwips).
@@ -275,7 +290,7 @@ void writeBlock(QXmlStreamWriter &xml, const QTextBlockFormat &format)
         }
     }
     if (format.hasProperty(QTextFormat::TabPositions))
-        xml.writeAttribute(QStringLiteral("tabs"), tabsText(KVTwips::tabsFromQtPixels(format.tabPositions())));
+        xml.writeAttribute(QStringLiteral("tabs"), tabsText(KVTabStop::of(format)));
     if (format.hasProperty(QTextFormat::BackgroundBrush))
         writeColor(xml, QStringLiteral("shading"), format.background());
     if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
@@ -308,7 +323,7 @@ QTextBlockFormat readBlock(const QXmlStreamAttributes &attributes)
         && readNumber(attributes, QStringLiteral("line-height"), 0, kMaxLength, height))
         format.setLineHeight(isProportional(type) ? height : KVTwips::toQtPixels(height), type);
     if (attributes.hasAttribute(QStringLiteral("tabs")))
-        format.setTabPositions(KVTwips::tabsToQtPixels(tabsFrom(attributes.value(QStringLiteral("tabs")))));
+        KVTabStop::set(format, tabsFrom(attributes.value(QStringLiteral("tabs"))));
     QColor color;
     if (readColor(attributes, QStringLiteral("shading"), color))
         format.setBackground(color);

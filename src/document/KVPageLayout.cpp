@@ -2,11 +2,11 @@
 
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
-#include "document/KVListMarkers.h"
 #include "document/KVPagination.h"
 #include "document/KVRowHeights.h"
 #include "document/KVTextFieldValue.h"
 #include "document/KVTextGeometry.h"
+#include "document/KVTextOverlay.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -202,7 +202,7 @@ void KVPageLayout::paintText(QPainter &painter, KVTextDocument *text, const QRec
     painter.save();
     painter.setClipRect(clip, Qt::IntersectClip);
     text->documentLayout()->draw(&painter, context);
-    KVListMarkers::paint(painter, text, context.clip);
+    KVTextOverlay::paint(painter, *text, clip);
     painter.restore();
     paintParagraphRules(painter, text, clip);
 }

@@ -20,4 +20,7 @@ QByteArray write(const KVDocument &document);
 bool read(const QByteArray &data, KVDocument &document, QString *error = nullptr);
 bool recognises(const QByteArray &data);
 
+// The control words of the tab fill characters, indexed by KVTabLeader (None has none).
+inline constexpr const char *TabLeaderWords[] = {"", "tldot", "tlhyph", "tlul", "tlth", "tleq"};
+
 } // namespace KVRtfFormat

@@ -4,6 +4,7 @@
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
 #include "document/KVRtfLists.h"
+#include "document/KVTabStop.h"
 #include "document/KVTextFieldValue.h"
 #include "document/KVTwips.h"
 
@@ -22,6 +23,16 @@ constexpr int kMaxColumns = 64;
 constexpr int kMaxNameLength = 32;
 constexpr int kMaxListOverride = 100000;
 constexpr int kMaxListStart = 1000000;
+
+// The fill character a control word sets for the next tab stop; 0 for none.
+int tabLeaderOf(const QByteArray &name)
+{
+    for (int leader = 1; leader < int(std::size(KVRtfFormat::TabLeaderWords)); ++leader) {
+        if (name == KVRtfFormat::TabLeaderWords[leader])
+            return leader;
+    }
+    return 0;
+}
 
 enum class Destination {
     Text, Skip, FontTable, ColorTable, FieldInstruction, Picture, DocumentVariable,
@@ -60,8 +71,9 @@ struct ParagraphState
     double left = 0, right = 0, first = 0, before = 0, after = 0;
     double lineSpacing = 0;
     bool lineMultiple = false;
-    QList<QTextOption::Tab> tabs;
+    QList<KVTabStop> tabs;
     QTextOption::TabType nextTabType = QTextOption::LeftTab;
+    KVTabLeader nextTabLeader = KVTabLeader::None;
     bool keepWithNext = false, keepTogether = false, pageBreakBefore = false;
     double borderBottom = 0;
     int shading = 0;
@@ -790,12 +802,15 @@ private:
             p.nextTabType = QTextOption::DelimiterTab;
         } else if (name == "tx") {
             if (p.tabs.size() < 64) {
-                QTextOption::Tab tab(qMax(0.0, length), p.nextTabType);
+                KVTabStop tab{qMax(0.0, length), p.nextTabType, QChar(), p.nextTabLeader};
                 if (tab.type == QTextOption::DelimiterTab)
                     tab.delimiter = QLatin1Char(',');
                 p.tabs.append(tab);
             }
             p.nextTabType = QTextOption::LeftTab;
+            p.nextTabLeader = KVTabLeader::None;
+        } else if (const int leader = tabLeaderOf(name); leader > 0) {
+            p.nextTabLeader = KVTabLeader(leader);
         } else if (name == "keepn") {
             p.keepWithNext = true;
         } else if (name == "keep") {
@@ -1037,7 +1052,7 @@ private:
         else if (p.lineSpacing > 0)
             format.setLineHeight(KVTwips::toQtPixels(p.lineSpacing), QTextBlockFormat::MinimumHeight);
         if (!p.tabs.isEmpty())
-            format.setTabPositions(KVTwips::tabsToQtPixels(p.tabs));
+            KVTabStop::set(format, p.tabs);
         if (p.keepWithNext)
             format.setProperty(KVTextProperty::KeepWithNext, true);
         if (p.keepTogether)

@@ -4,6 +4,7 @@
 #include "document/KVDocument.h"
 #include "document/KVRowHeights.h"
 #include "document/KVRtfLists.h"
+#include "document/KVTabStop.h"
 #include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
 
@@ -315,7 +316,9 @@ private:
         default:
             break;
         }
-        for (const QTextOption::Tab &tab : KVTwips::tabsFromQtPixels(format.tabPositions())) {
+        for (const KVTabStop &tab : KVTabStop::of(format)) {
+            if (tab.leader != KVTabLeader::None)
+                out += QByteArray("\\") + KVRtfFormat::TabLeaderWords[int(tab.leader)];
             if (tab.type == QTextOption::RightTab)
                 out += "\\tqr";
             else if (tab.type == QTextOption::CenterTab)

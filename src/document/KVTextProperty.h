@@ -32,6 +32,8 @@ enum : int {
     // dashes and numbers that do not start at 1 are painted by KVListMarkers.
     ListKind,
     ListStart,
+    // Paragraphs: the fill character of each tab stop (see KVTabStop).
+    TabLeaders,
 };
 
 } // namespace KVTextProperty

@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QTextCursor>
 
 namespace {
 
@@ -105,12 +106,23 @@ bool TfrmWPSeite::Execute(KVDocumentEditor &editor, QWidget *parent)
     KVDocument *document = editor.document();
     if (!document || editor.isReadOnly())
         return false;
-    KVSection &section = document->section(editor.activeSection());
-    TfrmWPSeite dialog(section.pageSetup(), parent);
-    if (dialog.exec() != QDialog::Accepted || dialog.Setup() == section.pageSetup())
+    TfrmWPSeite dialog(document->section(editor.activeSection()).pageSetup(), parent);
+    return dialog.exec() == QDialog::Accepted && Apply(editor, dialog.Setup());
+}
+
+bool TfrmWPSeite::Apply(KVDocumentEditor &editor, const KVPageSetup &setup)
+{
+    KVDocument *document = editor.document();
+    if (!document || editor.isReadOnly())
         return false;
-    section.setPageSetup(dialog.Setup());
+    KVSection &section = document->section(editor.activeSection());
+    if (setup.sanitized() == section.pageSetup())
+        return false;
+    section.setPageSetup(setup.sanitized());
+    // The sheets are made anew; the cursor stays where it was.
+    const QTextCursor cursor = editor.textCursor();
     editor.setModified(true);
     editor.rebuild();
+    editor.setTextCursor(cursor);
     return true;
 }

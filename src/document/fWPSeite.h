@@ -19,6 +19,9 @@ public:
     KVPageSetup Setup() const;
 
     static bool Execute(KVDocumentEditor &editor, QWidget *parent = nullptr);
+    // Gives the section the cursor is in a new page setup (brought into range);
+    // false when nothing changes.
+    static bool Apply(KVDocumentEditor &editor, const KVPageSetup &setup);
 
 private:
     QComboBox *cbPapier = nullptr;

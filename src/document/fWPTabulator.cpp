@@ -19,7 +19,11 @@ const QString kKinds[] = {QStringLiteral("Links"), QStringLiteral("Rechts"), QSt
 const QTextOption::TabType kTypes[] = {QTextOption::LeftTab, QTextOption::RightTab, QTextOption::CenterTab,
                                        QTextOption::DelimiterTab};
 
-int kindOf(const QTextOption::Tab &tab)
+// In the order of KVTabLeader.
+const QString kLeaders[] = {QStringLiteral("Ohne"), QStringLiteral("Punkte"), QStringLiteral("Striche"),
+                            QStringLiteral("Unterstrich"), QStringLiteral("Dicke Linie"), QStringLiteral("Gleichheitszeichen")};
+
+int kindOf(const KVTabStop &tab)
 {
     for (int i = 0; i < 4; ++i) {
         if (kTypes[i] == tab.type)
@@ -30,7 +34,7 @@ int kindOf(const QTextOption::Tab &tab)
 
 } // namespace
 
-TfrmWPTabulator::TfrmWPTabulator(const QList<QTextOption::Tab> &tabs, QWidget *parent)
+TfrmWPTabulator::TfrmWPTabulator(const QList<KVTabStop> &tabs, QWidget *parent)
     : QDialog(parent)
     , m_tabs(tabs)
 {
@@ -48,6 +52,10 @@ TfrmWPTabulator::TfrmWPTabulator(const QList<QTextOption::Tab> &tabs, QWidget *p
     cbArt->setObjectName(QStringLiteral("cbArt"));
     for (const QString &kind : kKinds)
         cbArt->addItem(kind);
+    cbFuellzeichen = new QComboBox(this);
+    cbFuellzeichen->setObjectName(QStringLiteral("cbFuellzeichen"));
+    for (const QString &leader : kLeaders)
+        cbFuellzeichen->addItem(leader);
     auto *btSetzen = new QPushButton(QStringLiteral("Setzen"), this);
     btSetzen->setObjectName(QStringLiteral("btSetzen"));
     auto *btLoeschen = new QPushButton(QStringLiteral("Löschen"), this);
@@ -57,6 +65,7 @@ TfrmWPTabulator::TfrmWPTabulator(const QList<QTextOption::Tab> &tabs, QWidget *p
     layout->addRow(QStringLiteral("Tabstopps"), lbTabs);
     layout->addRow(QStringLiteral("Position"), sePosition);
     layout->addRow(QStringLiteral("Ausrichtung"), cbArt);
+    layout->addRow(QStringLiteral("Füllzeichen"), cbFuellzeichen);
     layout->addRow(btSetzen, btLoeschen);
     layout->addRow(buttons);
     connect(btSetzen, &QPushButton::clicked, this, &TfrmWPTabulator::Setzen);
@@ -66,6 +75,7 @@ TfrmWPTabulator::TfrmWPTabulator(const QList<QTextOption::Tab> &tabs, QWidget *p
             return;
         sePosition->setValue(KVTwips::toCm(m_tabs[row].position));
         cbArt->setCurrentIndex(kindOf(m_tabs[row]));
+        cbFuellzeichen->setCurrentIndex(int(m_tabs[row].leader));
     });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -76,18 +86,23 @@ void TfrmWPTabulator::showTabs()
 {
     std::sort(m_tabs.begin(), m_tabs.end(), [](const auto &a, const auto &b) { return a.position < b.position; });
     lbTabs->clear();
-    for (const QTextOption::Tab &tab : std::as_const(m_tabs))
-        lbTabs->addItem(QLocale(QLocale::German).toString(KVTwips::toCm(tab.position), 'f', 2) + QStringLiteral(" cm  ")
-                        + kKinds[kindOf(tab)]);
+    for (const KVTabStop &tab : std::as_const(m_tabs)) {
+        QString entry = QLocale(QLocale::German).toString(KVTwips::toCm(tab.position), 'f', 2) + QStringLiteral(" cm  ")
+                        + kKinds[kindOf(tab)];
+        if (tab.leader != KVTabLeader::None)
+            entry += QStringLiteral("  ") + kLeaders[int(tab.leader)];
+        lbTabs->addItem(entry);
+    }
 }
 
 // A stop at the same position is replaced.
 void TfrmWPTabulator::Setzen()
 {
     const qreal position = qRound(KVTwips::fromCm(sePosition->value()));
-    m_tabs.removeIf([position](const QTextOption::Tab &tab) { return qAbs(tab.position - position) < 1; });
+    m_tabs.removeIf([position](const KVTabStop &tab) { return qAbs(tab.position - position) < 1; });
     const int kind = cbArt->currentIndex();
-    m_tabs.append(QTextOption::Tab(position, kTypes[kind], kind == 3 ? QLatin1Char(',') : QChar()));
+    m_tabs.append(KVTabStop{position, kTypes[kind], kind == 3 ? QLatin1Char(',') : QChar(),
+                            KVTabLeader(cbFuellzeichen->currentIndex())});
     showTabs();
 }
 
@@ -105,11 +120,11 @@ bool TfrmWPTabulator::Execute(KVDocumentEditor &editor, QWidget *parent)
     if (!editor.document() || editor.isReadOnly())
         return false;
     QTextCursor cursor = editor.textCursor();
-    TfrmWPTabulator dialog(KVTwips::tabsFromQtPixels(cursor.blockFormat().tabPositions()), parent);
+    TfrmWPTabulator dialog(KVTabStop::of(cursor.blockFormat()), parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QTextBlockFormat format;
-    format.setTabPositions(KVTwips::tabsToQtPixels(dialog.Tabs()));
+    KVTabStop::set(format, dialog.Tabs());
     cursor.mergeBlockFormat(format);
     editor.setTextCursor(cursor);
     return true;

@@ -1,9 +1,11 @@
 #pragma once
 // "Tabulator": the tab stops of the selected paragraphs (positions in cm;
-// left, right, centred, or decimal on ","); one undo step.
+// left, right, centred, or decimal on ","; each with its fill character);
+// one undo step.
+
+#include "document/KVTabStop.h"
 
 #include <QDialog>
-#include <QTextOption>
 
 class KVDocumentEditor;
 class QComboBox;
@@ -14,10 +16,9 @@ class TfrmWPTabulator : public QDialog
 {
     Q_OBJECT
 public:
-    // Tab positions in twips.
-    TfrmWPTabulator(const QList<QTextOption::Tab> &tabs, QWidget *parent = nullptr);
+    TfrmWPTabulator(const QList<KVTabStop> &tabs, QWidget *parent = nullptr);
 
-    QList<QTextOption::Tab> Tabs() const { return m_tabs; }
+    QList<KVTabStop> Tabs() const { return m_tabs; }
     void Setzen();
     void Loeschen();
 
@@ -26,8 +27,9 @@ public:
 private:
     void showTabs();
 
-    QList<QTextOption::Tab> m_tabs;
+    QList<KVTabStop> m_tabs;
     QListWidget *lbTabs = nullptr;
     QDoubleSpinBox *sePosition = nullptr;
     QComboBox *cbArt = nullptr;
+    QComboBox *cbFuellzeichen = nullptr;
 };

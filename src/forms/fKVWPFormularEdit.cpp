@@ -22,6 +22,7 @@
 #include "document/fWPTabulator.h"
 #include "document/fWPZeichen.h"
 #include "document/widgets/KVDocumentEditor.h"
+#include "document/widgets/KVRuler.h"
 #include "forms/KVEditorFields.h"
 #include "forms/KVFormOutput.h"
 #include "forms/fSTextReportPrint.h"
@@ -40,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPrinter>
 #include <QMenuBar>
@@ -91,6 +93,21 @@ QString dataFieldAt(const QTextCursor &cursor)
     return {};
 }
 
+// The rulers above and left of the editor.
+QGridLayout *withRulers(KVDocumentEditor *editor)
+{
+    auto *horizontal = new KVRuler(Qt::Horizontal, *editor, editor->parentWidget());
+    horizontal->setObjectName(QStringLiteral("LinealHorizontal"));
+    auto *vertical = new KVRuler(Qt::Vertical, *editor, editor->parentWidget());
+    vertical->setObjectName(QStringLiteral("LinealVertikal"));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(0);
+    grid->addWidget(horizontal, 0, 1);
+    grid->addWidget(vertical, 1, 0);
+    grid->addWidget(editor, 1, 1);
+    return grid;
+}
+
 } // namespace
 
 TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QString &schoolFolder,
@@ -137,7 +154,7 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QSt
     layout->setMenuBar(menus);
     layout->addWidget(buildTopBar());
     layout->addWidget(buildFormatBar());
-    layout->addWidget(m_editor, 1);
+    layout->addLayout(withRulers(m_editor), 1);
     layout->addWidget(status);
 
     connect(m_editor, &KVDocumentEditor::cursorPositionChanged, this, &TfrmKVWPFormularEdit::UpdateEditorStatus);

@@ -5,6 +5,7 @@
 #include "KVModalDialogs.h"
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
+#include "document/KVTabStop.h"
 #include "document/KVTableCommands.h"
 #include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
@@ -102,9 +103,11 @@ void TestWPDialogs::everyDialogRoundTrips()
         auto *tabs = static_cast<TfrmWPTabulator *>(d);
         child<QDoubleSpinBox>(d, "sePosition")->setValue(5);
         child<QComboBox>(d, "cbArt")->setCurrentIndex(3); // decimal
+        child<QComboBox>(d, "cbFuellzeichen")->setCurrentIndex(1); // dots
         tabs->Setzen();
         child<QDoubleSpinBox>(d, "sePosition")->setValue(2);
         child<QComboBox>(d, "cbArt")->setCurrentIndex(1);
+        child<QComboBox>(d, "cbFuellzeichen")->setCurrentIndex(0);
         tabs->Setzen();
     }));
     selectParagraph(editor, 0);
@@ -154,11 +157,13 @@ void TestWPDialogs::everyDialogRoundTrips()
     QCOMPARE(paragraph.lineHeightType(), int(QTextBlockFormat::FixedHeight));
     QVERIFY(paragraph.boolProperty(KVTextProperty::KeepWithNext));
     QVERIFY(!read->widowOrphanControl());
-    const QList<QTextOption::Tab> tabs = KVTwips::tabsFromQtPixels(first.next().next().blockFormat().tabPositions());
+    const QList<KVTabStop> tabs = KVTabStop::of(first.next().next().blockFormat());
     QCOMPARE(tabs.size(), 2);
     QCOMPARE(tabs[0].type, QTextOption::RightTab);
+    QCOMPARE(tabs[0].leader, KVTabLeader::None);
     QCOMPARE(tabs[1].type, QTextOption::DelimiterTab);
     QCOMPARE(tabs[1].delimiter, QLatin1Char(','));
+    QCOMPARE(tabs[1].leader, KVTabLeader::Dots);
     QCOMPARE(qRound(tabs[1].position), qRound(KVTwips::fromCm(5)));
     const KVPageSetup setup = read->section(0).pageSetup();
     QVERIFY(setup.isLandscape());

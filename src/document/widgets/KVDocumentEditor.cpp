@@ -3,7 +3,7 @@
 #include "document/KVBackground.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
-#include "document/KVListMarkers.h"
+#include "document/KVTextOverlay.h"
 #include "document/KVTwips.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -225,7 +225,7 @@ void KVDocumentEditor::drawForeground(QPainter *painter, const QRectF &rect)
         const QTransform transform = item->sceneTransform();
         painter->save();
         painter->setTransform(transform, true);
-        KVListMarkers::paint(*painter, item->document(), transform.inverted().mapRect(rect));
+        KVTextOverlay::paint(*painter, *item->document(), transform.inverted().mapRect(rect));
         painter->restore();
     }
 }
@@ -383,6 +383,7 @@ void KVDocumentEditor::applyZoom()
         m_zoom = qBound(kMinZoom, qRound(scale / screen * 100), kMaxZoom);
     }
     setTransform(QTransform::fromScale(scale, scale));
+    emit viewChanged();
 }
 
 void KVDocumentEditor::resizeEvent(QResizeEvent *event)
@@ -465,6 +466,20 @@ int KVDocumentEditor::currentPage() const
         before += sheet.pages;
     }
     return qMax(0, before - 1);
+}
+
+QRectF KVDocumentEditor::currentPageRect() const
+{
+    int page = currentPage();
+    for (const Sheet &sheet : m_sheets) {
+        if (page < sheet.pages) {
+            const QRectF paper(sheet.rect.left(), sheet.rect.top() + page * sheet.pageHeight, sheet.rect.width(),
+                               sheet.pageHeight);
+            return viewportTransform().mapRect(paper);
+        }
+        page -= sheet.pages;
+    }
+    return QRectF();
 }
 
 std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &point) const

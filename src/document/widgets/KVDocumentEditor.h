@@ -79,6 +79,10 @@ public:
     // Pages of all sheets, and the page (from 0) the cursor is on.
     int pageCount() const;
     int currentPage() const;
+    // For the rulers: the paper of the page the cursor is on, in viewport
+    // pixels, and screen pixels per twip at the current zoom.
+    QRectF currentPageRect() const;
+    qreal scale() const { return transform().m11(); }
 
 signals:
     // About to offer the alternatives of a choice text at that global position.
@@ -86,11 +90,13 @@ signals:
     void cursorPositionChanged();
     void modificationChanged(bool modified);
     void activeTextChanged();
+    // The zoom or the arrangement of the sheets changed.
+    void viewChanged();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
-    // The list markers Qt's layout leaves out (see KVListMarkers).
+    // What Qt's layout leaves out goes over the texts (see KVTextOverlay).
     void drawForeground(QPainter *painter, const QRectF &rect) override;
     void keyPressEvent(QKeyEvent *event) override;
     // A click on a check box toggles it; a press on a choice text offers its
