@@ -24,11 +24,12 @@ bool hasLeaders(const QTextBlockFormat &format)
     return leaders.size() > 0 && leaders.count(QLatin1Char('0')) < leaders.size();
 }
 
-// The font of the text as it is laid out: points become twips-sized pixels,
-// which keeps its size on any device the painter draws on.
-QFont layoutFont(const QTextCharFormat &format)
+// The font of the text as it is laid out (what the format leaves open comes
+// from the text's default font): points become twips-sized pixels, which
+// keeps its size on any device the painter draws on.
+QFont layoutFont(const QTextCharFormat &format, const QFont &textFont)
 {
-    QFont font = format.font();
+    QFont font = format.font().resolve(textFont);
     if (font.pointSizeF() > 0)
         font.setPixelSize(qMax(1, qRound(font.pointSizeF() * KVTwips::PerPoint)));
     return font;
@@ -77,7 +78,7 @@ void paintFill(QPainter &painter, KVTabLeader leader, const QFont &font, qreal f
     painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
-void paintBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin, const QRectF &clip)
+void paintBlock(QPainter &painter, const QTextBlock &block, const QPointF &origin, const QRectF &clip, const QFont &textFont)
 {
     const QList<KVTabStop> stops = KVTabStop::of(block.blockFormat());
     const QTextLayout *layout = block.layout();
@@ -95,7 +96,7 @@ void paintBlock(QPainter &painter, const QTextBlock &block, const QPointF &origi
             if (!stop || stop->leader == KVTabLeader::None || to - from <= 2 * kPadding)
                 continue;
             const qreal baseline = origin.y() + line.y() + line.ascent();
-            paintFill(painter, stop->leader, layoutFont(fragment.charFormat()), origin.x() + from + kPadding,
+            paintFill(painter, stop->leader, layoutFont(fragment.charFormat(), textFont), origin.x() + from + kPadding,
                       origin.x() + to - kPadding, baseline);
         }
     }
@@ -114,7 +115,7 @@ void paint(QPainter &painter, const QTextDocument &text, const QRectF &clip)
             continue;
         const QRectF bounds = text.documentLayout()->blockBoundingRect(block);
         if (bounds.intersects(clip))
-            paintBlock(painter, block, bounds.topLeft(), clip);
+            paintBlock(painter, block, bounds.topLeft(), clip, text.defaultFont());
     }
     painter.restore();
 }

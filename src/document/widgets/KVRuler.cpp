@@ -140,6 +140,25 @@ std::optional<KVRuler::Drag> KVRuler::markerAt(const QPointF &point, const Marke
     return std::nullopt;
 }
 
+// Each marker keeps to whole millimetres from the edge it is measured from.
+qreal KVRuler::measuredFrom(Marker marker, const Markers &at)
+{
+    switch (marker) {
+    case Marker::MarginStart:
+        return 0;
+    case Marker::MarginEnd:
+        return at.paper;
+    case Marker::FirstIndent:
+    case Marker::LeftIndent:
+        return at.marginStart;
+    case Marker::RightIndent:
+        return at.marginEnd;
+    case Marker::Tab:
+        break;
+    }
+    return at.leftIndent;
+}
+
 qreal KVRuler::snapped(const QPointF &point, qreal base) const
 {
     return base + qRound((toTwips(along(point)) - base) / kMillimetre) * kMillimetre;
@@ -169,10 +188,7 @@ void KVRuler::mouseMoveEvent(QMouseEvent *event)
         m_drag->moved = true;
     if (!m_drag->moved)
         return;
-    // Each marker keeps to whole millimetres from the edge it is measured from.
-    const Markers at = markers();
-    const qreal base[] = {0, at.paper, at.marginStart, at.marginStart, at.marginEnd, at.leftIndent};
-    m_drag->position = snapped(point, base[int(m_drag->marker)]);
+    m_drag->position = snapped(point, measuredFrom(m_drag->marker, markers()));
     update();
 }
 

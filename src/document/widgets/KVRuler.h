@@ -48,7 +48,7 @@ private:
         Marker marker;
         int tab = -1; // index into the paragraph's tab stops
         qreal position = 0; // twips from the paper edge, while dragging
-        bool moved = false;
+        bool moved = false; // letting go changes the document (a click on the bar does too)
     };
     // Where the markers stand, in twips from the paper's left (top) edge.
     struct Markers
@@ -64,6 +64,7 @@ private:
     qreal across(const QPointF &point) const;
     qreal thickness() const;
     std::optional<Drag> markerAt(const QPointF &point, const Markers &at) const;
+    static qreal measuredFrom(Marker marker, const Markers &at);
     // A position of the mouse in twips from the paper edge, to the next millimetre from base.
     qreal snapped(const QPointF &point, qreal base) const;
     void apply(const Drag &drag, bool offRuler);
