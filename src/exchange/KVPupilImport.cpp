@@ -94,7 +94,9 @@ void TKVPupilImport::indexRow(qint64 rowId, const QString &name, const QString &
 
 qint64 TKVPupilImport::findRow(const QString &name, const QString &vorname, TKVDate birthDate) const
 {
-    QList<qint64> rows = m_rows.value(fullKey(name, vorname, birthDate));
+    QList<qint64> rows = m_match == TKVPupilMatch::NameBirthDateIfKnown && !KnownBirthDate(birthDate)
+                             ? m_rows.value(nameKey(name, vorname))
+                             : m_rows.value(fullKey(name, vorname, birthDate));
     if (rows.isEmpty() && m_match == TKVPupilMatch::NameBirthDateThenName)
         rows = m_rows.value(nameKey(name, vorname));
     return rows.isEmpty() ? 0 : rows.first();

@@ -34,6 +34,7 @@ class TKVProgress;
 enum class TKVPupilMatch {
     NameBirthDateThenName, // equal name, first name and birth date; else equal name and first name
     NameBirthDate,         // only equal name, first name and birth date
+    NameBirthDateIfKnown,  // equal name, first name and birth date where the birth date is known; else equal name and first name
 };
 
 class TKVPupilImport
@@ -61,6 +62,9 @@ public:
 
     void Commit();
     const TKVImportCounts &Counts() const { return m_counts; }
+
+    // A day number that can be a birth date: the first days of 1900 stand for "no date" in old files.
+    static bool KnownBirthDate(TKVDate date) { return date > 10; }
 
 private:
     static QString fullKey(const QString &name, const QString &vorname, TKVDate birthDate);
