@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr int kPupils = 10000;
+// A smaller number as the first argument serves a profiler (callgrind).
+int kPupils = 10000;
 constexpr qint64 kTargetMs = 2000;
 const QString kSchool = QStringLiteral("Benchmark");
 
@@ -43,6 +44,8 @@ bool measure(const char *step, const std::function<int()> &run)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc > 1)
+        kPupils = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
     QTemporaryDir dir;
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
     if (!CreateBenchmarkSchool(prog, dir.path(), kSchool, kPupils)) {
