@@ -116,9 +116,22 @@ void TKVPupilImport::readRecord(qint64 rowId)
     m_stored = m_record;
 }
 
+// The imports name the same few fields for every pupil: their numbers are looked up once.
+int TKVPupilImport::fieldIndex(const QString &field) const
+{
+    auto found = m_fieldIndexes.constFind(field);
+    if (found == m_fieldIndexes.constEnd()) {
+        const int index = StudentTableSchema().FieldIndex(field);
+        if (index < 0)
+            throw TKVExchangeError(QStringLiteral("Das Feld %1 gibt es in der Schülertabelle nicht.").arg(field));
+        found = m_fieldIndexes.insert(field, index);
+    }
+    return *found;
+}
+
 TKVFieldWriter TKVPupilImport::recordWriter()
 {
-    return [this](const QString &field, const QVariant &value) { m_record.SetValue(field, value); };
+    return [this](const QString &field, const QVariant &value) { m_record.SetValue(fieldIndex(field), value); };
 }
 
 void TKVPupilImport::Open(const QString &name, const QString &vorname, TKVDate birthDate)
@@ -140,17 +153,17 @@ void TKVPupilImport::Open(const QString &name, const QString &vorname, TKVDate b
 
 void TKVPupilImport::Set(const QString &field, const QVariant &value)
 {
-    m_record.SetValue(field, value);
+    m_record.SetValue(fieldIndex(field), value);
 }
 
 QVariant TKVPupilImport::Value(const QString &field) const
 {
-    return m_record.Value(field);
+    return m_record.Value(fieldIndex(field));
 }
 
 void TKVPupilImport::Post()
 {
-    ApplyStudentSaveRules([this](const QString &field) { return std::optional<QVariant>(m_record.Value(field)); },
+    ApplyStudentSaveRules([this](const QString &field) { return std::optional<QVariant>(Value(field)); },
                             recordWriter());
     try {
         if (m_record.RowId() > 0) {

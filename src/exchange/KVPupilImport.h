@@ -73,6 +73,7 @@ private:
     void indexRow(qint64 rowId, const QString &name, const QString &vorname, TKVDate birthDate);
     qint64 findRow(const QString &name, const QString &vorname, TKVDate birthDate) const;
     void readRecord(qint64 rowId);
+    int fieldIndex(const QString &field) const;
     TKVFieldWriter recordWriter();
 
     TdmData &m_data;
@@ -80,6 +81,7 @@ private:
     std::optional<TKVTransaction> m_transaction;
     QHash<QString, QList<qint64>> m_rows;      // key → row numbers in table order
     QHash<qint64, QStringList> m_keysOfRow;    // row number → its keys
+    mutable QHash<QString, int> m_fieldIndexes;       // field name as the import spells it → its number
     void update();
 
     std::optional<TKVStatement> m_read, m_insert;
