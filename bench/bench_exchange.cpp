@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -32,10 +33,14 @@ bool measure(const char *step, const std::function<int()> &run)
 {
     QElapsedTimer timer;
     timer.start();
+    // The processor time beside the elapsed time: on a busy machine it shows what the step itself costs.
+    const std::clock_t cpuStart = std::clock();
     const int count = run();
     const qint64 ms = timer.elapsed();
+    const long long cpuMs = (std::clock() - cpuStart) * 1000LL / CLOCKS_PER_SEC;
     const bool ok = ms < kTargetMs && count == kPupils;
-    std::printf("%-36s %6lld ms  %5d pupils  %s\n", step, static_cast<long long>(ms), count, ok ? "ok" : "TOO SLOW OR WRONG");
+    std::printf("%-36s %6lld ms (cpu %6lld ms)  %5d pupils  %s\n", step, static_cast<long long>(ms), cpuMs, count,
+                ok ? "ok" : "TOO SLOW OR WRONG");
     return ok;
 }
 
