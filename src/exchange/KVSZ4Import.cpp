@@ -78,25 +78,31 @@ int subjectLine(const QString &code)
     return lines.value(code);
 }
 
-// The grades record of one complete pupil block, the AV/SV codes taken from
-// the record stored so far; nullopt when an absence figure is no number.
-std::optional<TZeugnis> gradesOfBlock(const TKVSZ4Lines &lines, int blockStart, const QByteArray &storedRecord)
+// The days absent with excuse of each half-year of a complete pupil block
+// (total − unexcused); nullopt when a figure is no number.
+std::optional<std::array<int, 4>> excusedDays(const TKVSZ4Lines &lines, int blockStart)
 {
-    const int firstSection = blockStart + kFirstSection;
     std::array<int, 4> excused{};
     for (int halfYear = 0; halfYear < 4; ++halfYear) {
-        const int section = firstSection + halfYear * kSectionLines;
+        const int section = blockStart + kFirstSection + halfYear * kSectionLines;
         const std::optional<int> total = wholeNumber(lines.Line(section + kDaysAbsent));
         const std::optional<int> unexcused = wholeNumber(lines.Line(section + kDaysUnexcused));
         if (!total || !unexcused)
             return std::nullopt;
         excused[halfYear] = *total - *unexcused;
     }
+    return excused;
+}
+
+// The grades record of a complete pupil block, the AV/SV codes taken from the record stored so far.
+TZeugnis gradesOfBlock(const TKVSZ4Lines &lines, int blockStart, const std::array<int, 4> &excused,
+                       const QByteArray &storedRecord)
+{
     TZeugnis stored;
     if (!storedRecord.isEmpty())
         stored.LoadFromStream(storedRecord);
     return ImportedGradesRecord([&](const QString &code, int halfYear) {
-        const int section = firstSection + halfYear * kSectionLines;
+        const int section = blockStart + kFirstSection + halfYear * kSectionLines;
         if (code == QLatin1String("KAV") || code == QLatin1String("KSV"))
             return stored.ValueOf(code, halfYear + 1);
         if (code == QLatin1String("FTGE"))
@@ -129,9 +135,11 @@ TKVImportCounts ImportSZ4File(TdmData &data, const QString &fileName, const QStr
             continue; // an empty block still takes its lines
         const QString vorname = lines.Line(start + 1);
         const std::optional<TKVDate> born = birthDate(lines.Line(start + 2));
+        // A block the file cuts short keeps the grades stored so far.
         const bool complete = lines.Count() >= start + kBlockLines;
-        // Absence figures are checked before the pupil is opened, so that a skipped block changes nothing.
-        if (!born || (complete && !gradesOfBlock(lines, start, {}))) {
+        const std::optional<std::array<int, 4>> excused = complete ? excusedDays(lines, start) : std::nullopt;
+        // What cannot be read is found before the pupil is opened, so that a block left out changes nothing.
+        if (!born || (complete && !excused)) {
             import.Skip();
             TKVPupilImport::Step(progress, block + 1);
             continue;
@@ -147,10 +155,9 @@ TKVImportCounts ImportSZ4File(TdmData &data, const QString &fileName, const QStr
         import.Set(QStringLiteral("Klasse"), klasse);
         import.Set(QStringLiteral("Einschuldatum"), Today());
         import.Set(QStringLiteral("Schuljahr"), schoolYear);
-        // A block the file cuts short keeps the grades stored so far.
-        if (complete)
+        if (excused)
             import.Set(QStringLiteral("Zensuren"),
-                       gradesOfBlock(lines, start, import.Value(QStringLiteral("Zensuren")).toByteArray())->SaveToStream());
+                       gradesOfBlock(lines, start, *excused, import.Value(QStringLiteral("Zensuren")).toByteArray()).SaveToStream());
         import.Post();
         TKVPupilImport::Step(progress, block + 1);
     }
