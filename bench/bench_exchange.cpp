@@ -19,11 +19,13 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
 
-constexpr int kPupils = 10000;
+// A smaller number as the first argument serves a profiler (callgrind).
+int kPupils = 10000;
 constexpr qint64 kTargetMs = 2000;
 const QString kSchool = QStringLiteral("Benchmark");
 
@@ -31,10 +33,14 @@ bool measure(const char *step, const std::function<int()> &run)
 {
     QElapsedTimer timer;
     timer.start();
+    // The processor time beside the elapsed time: on a busy machine it shows what the step itself costs.
+    const std::clock_t cpuStart = std::clock();
     const int count = run();
     const qint64 ms = timer.elapsed();
+    const long long cpuMs = (std::clock() - cpuStart) * 1000LL / CLOCKS_PER_SEC;
     const bool ok = ms < kTargetMs && count == kPupils;
-    std::printf("%-36s %6lld ms  %5d pupils  %s\n", step, static_cast<long long>(ms), count, ok ? "ok" : "TOO SLOW OR WRONG");
+    std::printf("%-36s %6lld ms (cpu %6lld ms)  %5d pupils  %s\n", step, static_cast<long long>(ms), cpuMs, count,
+                ok ? "ok" : "TOO SLOW OR WRONG");
     return ok;
 }
 
@@ -43,6 +49,8 @@ bool measure(const char *step, const std::function<int()> &run)
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    if (argc > 1)
+        kPupils = std::max(1, QString::fromLocal8Bit(argv[1]).toInt());
     QTemporaryDir dir;
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
     if (!CreateBenchmarkSchool(prog, dir.path(), kSchool, kPupils)) {

@@ -234,9 +234,9 @@ void TfrmMain::createCommands()
         };
     };
     using enum TKVExchangeCommand;
-    const TKVExchangeCommand importCommands[] = {SchuelerDatei, Zeugnis7, Zeugnis6, Zeugnis5, Zeugnis5, ZeugnisLight, Dbase, Xml};
-    for (int i = 0; i < imports.size(); ++i) // the old report-card files (4) are not read yet
-        m_importActions.append(command("acImport", imports[i], i == 4 ? Handler() : exchange(importCommands[i])));
+    const TKVExchangeCommand importCommands[] = {SchuelerDatei, Zeugnis7, Zeugnis6, Zeugnis5, Zeugnis4, ZeugnisLight, Dbase, Xml};
+    for (int i = 0; i < imports.size(); ++i)
+        m_importActions.append(command("acImport", imports[i], exchange(importCommands[i])));
     acSibank = command("acSibank", QStringLiteral("Schülerdaten aus Sibank einlesen..."), exchange(Sibank));
     acExportDbase = command("acExportDbase", QStringLiteral("Datenexport nach dBase-Datei (*.dbf)..."), exchange(ExportDbase));
     acExportXml = command("acExportXml", QStringLiteral("Datenexport in XML-Datei (*.xml)..."), exchange(ExportXml));

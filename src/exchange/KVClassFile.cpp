@@ -248,8 +248,11 @@ TKVImportCounts ImportClassFile(TdmData &data, const QString &fileName, const TK
 
     TKVPupilImport import(data, TKVPupilMatch::NameBirthDateThenName);
     importPupils(tableFile, import, progress);
+    // A file that cannot be replaced leaves the pupils uncommitted (taken back with the import);
+    // a commit that fails puts the replaced files back (with the stage).
+    stage.Swap();
     import.Commit();
-    stage.Commit();
+    stage.Finish();
 
     data.LoadClasses();
     if (parts.schoolData) {

@@ -10,6 +10,7 @@
 #include "exchange/KVDbaseExport.h"
 #include "exchange/KVDbaseImport.h"
 #include "exchange/KVExchangeError.h"
+#include "exchange/KVSZ4Import.h"
 #include "exchange/KVXmlExport.h"
 #include "exchange/KVXmlImport.h"
 #include "model/Data.h"
@@ -153,6 +154,11 @@ QString importXml(TdmData &data, const TKVArguments &arguments, TKVProgress &pro
     return ClassFileCountsText(counts);
 }
 
+QString importZ34(TdmData &data, const TKVArguments &arguments, TKVProgress &progress)
+{
+    return SZ4CountsText(ImportSZ4File(data, arguments.file, arguments.Value("--year"), progress));
+}
+
 QString exportXml(TdmData &data, const TKVArguments &arguments, TKVProgress &progress)
 {
     const QString output = arguments.Value("-o");
@@ -199,6 +205,9 @@ void RegisterExchangeCommands()
          {school, QStringLiteral("--charset"), QStringLiteral("--year")}, {}, {school}, importDbf},
         {QStringLiteral("import-xml"), QStringLiteral("DATEI --school NAME"),
          QStringLiteral("Schülerdaten aus einer XML-Datei (auch danis) einlesen"), true, {school}, {}, {school}, importXml},
+        {QStringLiteral("import-z34"), QStringLiteral("DATEI --school NAME --year SJ"),
+         QStringLiteral("Schülerdaten mit Zensuren aus einer Zeugnisdatei von RizavUDUDADU 4 (*.z34) einlesen"), true,
+         {school, QStringLiteral("--year")}, {}, {school, QStringLiteral("--year")}, importZ34},
         {QStringLiteral("export-xml"), QStringLiteral("--school NAME [--year SJ] [--class K] -o DATEI"),
          QStringLiteral("Schülerdaten in eine XML-Datei exportieren"), false,
          {school, QStringLiteral("--year"), QStringLiteral("--class"), QStringLiteral("-o")}, {}, {school, QStringLiteral("-o")},

@@ -1,11 +1,19 @@
 #pragma once
 // Files an import puts in place only together with its database changes:
-// each is first copied beside its target under a temporary name, and Commit
-// renames them all over their targets. Without Commit the copies go and the
-// targets stay as they were.
+// each is first copied beside its target under a temporary name (Stage),
+// then all of them replace their targets, each replaced file kept as a
+// backup (Swap), and once the database changes are committed the backups
+// go (Finish). A Swap that fails, or an end without Finish, puts back every
+// file that was replaced; the staged copies never outlive the stage.
+//
+//   TKVFileStage stage;
+//   stage.Stage(extracted, target);   // for every file
+//   ...database changes in an open transaction...
+//   stage.Swap();
+//   transaction.Commit();
+//   stage.Finish();
 
 #include <QList>
-#include <QPair>
 #include <QString>
 
 class TKVFileStage
@@ -18,9 +26,20 @@ public:
 
     // Throws TKVExchangeError when the copy cannot be made.
     void Stage(const QString &source, const QString &target);
-    // Throws TKVExchangeError when a target cannot be replaced.
-    void Commit();
+    // Throws TKVExchangeError when a target cannot be replaced; every target is then as before.
+    void Swap();
+    // The new files stay: the backups are removed.
+    void Finish();
 
 private:
-    QList<QPair<QString, QString>> m_files; // temporary copy, target
+    struct TKVStagedFile
+    {
+        QString copy;
+        QString target;
+        QString backup; // empty while the target is not backed up (or did not exist)
+        bool placed = false;
+    };
+    void restore();
+
+    QList<TKVStagedFile> m_files;
 };

@@ -94,7 +94,9 @@ void TKVPupilImport::indexRow(qint64 rowId, const QString &name, const QString &
 
 qint64 TKVPupilImport::findRow(const QString &name, const QString &vorname, TKVDate birthDate) const
 {
-    QList<qint64> rows = m_rows.value(fullKey(name, vorname, birthDate));
+    QList<qint64> rows = m_match == TKVPupilMatch::NameBirthDateIfKnown && !KnownBirthDate(birthDate)
+                             ? m_rows.value(nameKey(name, vorname))
+                             : m_rows.value(fullKey(name, vorname, birthDate));
     if (rows.isEmpty() && m_match == TKVPupilMatch::NameBirthDateThenName)
         rows = m_rows.value(nameKey(name, vorname));
     return rows.isEmpty() ? 0 : rows.first();
@@ -114,9 +116,22 @@ void TKVPupilImport::readRecord(qint64 rowId)
     m_stored = m_record;
 }
 
+// The imports name the same few fields for every pupil: their numbers are looked up once.
+int TKVPupilImport::fieldIndex(const QString &field) const
+{
+    auto found = m_fieldIndexes.constFind(field);
+    if (found == m_fieldIndexes.constEnd()) {
+        const int index = StudentTableSchema().FieldIndex(field);
+        if (index < 0)
+            throw TKVExchangeError(QStringLiteral("Das Feld %1 gibt es in der Schülertabelle nicht.").arg(field));
+        found = m_fieldIndexes.insert(field, index);
+    }
+    return *found;
+}
+
 TKVFieldWriter TKVPupilImport::recordWriter()
 {
-    return [this](const QString &field, const QVariant &value) { m_record.SetValue(field, value); };
+    return [this](const QString &field, const QVariant &value) { m_record.SetValue(fieldIndex(field), value); };
 }
 
 void TKVPupilImport::Open(const QString &name, const QString &vorname, TKVDate birthDate)
@@ -138,17 +153,17 @@ void TKVPupilImport::Open(const QString &name, const QString &vorname, TKVDate b
 
 void TKVPupilImport::Set(const QString &field, const QVariant &value)
 {
-    m_record.SetValue(field, value);
+    m_record.SetValue(fieldIndex(field), value);
 }
 
 QVariant TKVPupilImport::Value(const QString &field) const
 {
-    return m_record.Value(field);
+    return m_record.Value(fieldIndex(field));
 }
 
 void TKVPupilImport::Post()
 {
-    ApplyStudentSaveRules([this](const QString &field) { return std::optional<QVariant>(m_record.Value(field)); },
+    ApplyStudentSaveRules([this](const QString &field) { return std::optional<QVariant>(Value(field)); },
                             recordWriter());
     try {
         if (m_record.RowId() > 0) {

@@ -34,6 +34,7 @@ class TKVProgress;
 enum class TKVPupilMatch {
     NameBirthDateThenName, // equal name, first name and birth date; else equal name and first name
     NameBirthDate,         // only equal name, first name and birth date
+    NameBirthDateIfKnown,  // equal name, first name and birth date where the birth date is known; else equal name and first name
 };
 
 class TKVPupilImport
@@ -62,6 +63,9 @@ public:
     void Commit();
     const TKVImportCounts &Counts() const { return m_counts; }
 
+    // A day number that can be a birth date: the first days of 1900 stand for "no date" in old files.
+    static bool KnownBirthDate(TKVDate date) { return date > 10; }
+
 private:
     static QString fullKey(const QString &name, const QString &vorname, TKVDate birthDate);
     static QString nameKey(const QString &name, const QString &vorname);
@@ -69,6 +73,7 @@ private:
     void indexRow(qint64 rowId, const QString &name, const QString &vorname, TKVDate birthDate);
     qint64 findRow(const QString &name, const QString &vorname, TKVDate birthDate) const;
     void readRecord(qint64 rowId);
+    int fieldIndex(const QString &field) const;
     TKVFieldWriter recordWriter();
 
     TdmData &m_data;
@@ -76,6 +81,7 @@ private:
     std::optional<TKVTransaction> m_transaction;
     QHash<QString, QList<qint64>> m_rows;      // key → row numbers in table order
     QHash<qint64, QStringList> m_keysOfRow;    // row number → its keys
+    mutable QHash<QString, int> m_fieldIndexes;       // field name as the import spells it → its number
     void update();
 
     std::optional<TKVStatement> m_read, m_insert;

@@ -5,6 +5,8 @@
 #include "document/KVFields.h"
 #include "model/TZeugnis.h"
 
+#include <QHash>
+
 QString TKVReportCardValues::Value(const QString &name) const
 {
     for (const auto &[key, value] : m_values)
@@ -39,39 +41,44 @@ TKVReportCardValues HarvestReportCard(const QByteArray &data, bool avSv)
     return values;
 }
 
-TZeugnis GradesRecordOf(const TKVReportCardValues (&halfYears)[4])
+TZeugnis ImportedGradesRecord(const TKVHalfYearValue &valueOf)
 {
     TZeugnis grades;
-    auto add = [&](const QString &code, const QString &kind, const auto &valueOf) {
-        grades.AddEntry(code, kind, valueOf(halfYears[0]), valueOf(halfYears[1]), valueOf(halfYears[2]), valueOf(halfYears[3]));
+    auto add = [&](const char *code, const char *kind, bool filled) {
+        const QString name = QString::fromLatin1(code);
+        QString values[4];
+        for (int halfYear = 0; filled && halfYear < 4; ++halfYear)
+            values[halfYear] = valueOf(name, halfYear);
+        grades.AddEntry(name, QString::fromLatin1(kind), values[0], values[1], values[2], values[3]);
     };
-    auto from = [](const char *name) {
-        return [name](const TKVReportCardValues &card) { return card.Value(QString::fromLatin1(name)); };
-    };
-    const auto empty = [](const TKVReportCardValues &) { return QString(); };
-    const QString data = QStringLiteral("D");
-    const QString grade = QStringLiteral("N");
-    const QString text = QStringLiteral("T");
-    add(QStringLiteral("Klasse"), data, empty);
-    add(QStringLiteral("Schuljahr"), data, empty);
-    add(QStringLiteral("Lehrer"), data, empty);
-    add(QStringLiteral("FTGUE"), data, from("FTGUE"));
-    add(QStringLiteral("FTGE"), data, [](const TKVReportCardValues &card) {
-        // Excused days: all days minus the unexcused ones; what is no number counts 0.
-        const int excused = card.Value(QStringLiteral("FTG")).toInt() - card.Value(QStringLiteral("FTGUE")).toInt();
-        return excused > 0 ? QString::number(excused) : QString();
-    });
-    add(QStringLiteral("KAV"), data, from("KZ_AV"));
-    add(QStringLiteral("KSV"), data, from("KZ_SV"));
-    const QList<QPair<const char *, const char *>> subjects{{"DE", "Note_DE"}, {"RS", "Note_RS"}, {"SF", "Note_SF"},
-                                                            {"FS", "Note_FS1"}, {"SU", "Note_SU"}, {"RE", "Note_RE"},
-                                                            {"MA", "Note_MA"}, {"MU", "Note_MU"}, {"KU", "Note_KU"},
-                                                            {"WK", "Note_WE"}, {"TG", "Note_TG"}, {"SP", "Note_SP"}};
-    for (const auto &[code, name] : subjects)
-        add(QString::fromLatin1(code), grade, from(name));
-    add(QStringLiteral("F1"), grade, empty);
-    add(QStringLiteral("F1_Fach"), data, empty);
+    for (const char *code : {"Klasse", "Schuljahr", "Lehrer"})
+        add(code, "D", false);
+    for (const char *code : {"FTGUE", "FTGE", "KAV", "KSV"})
+        add(code, "D", true);
+    for (const char *code : {"DE", "RS", "SF", "FS", "SU", "RE", "MA", "MU", "KU", "WK", "TG", "SP"})
+        add(code, "N", true);
+    add("F1", "N", false);
+    add("F1_Fach", "D", false);
     for (const char *code : {"AG", "IN", "AV", "SV", "BM"})
-        add(QString::fromLatin1(code), text, empty);
+        add(code, "T", false);
     return grades;
+}
+
+TZeugnis GradesRecordOf(const TKVReportCardValues (&halfYears)[4])
+{
+    static const QHash<QString, QString> names{{QStringLiteral("KAV"), QStringLiteral("KZ_AV")},
+                                               {QStringLiteral("KSV"), QStringLiteral("KZ_SV")},
+                                               {QStringLiteral("FS"), QStringLiteral("Note_FS1")},
+                                               {QStringLiteral("WK"), QStringLiteral("Note_WE")}};
+    return ImportedGradesRecord([&](const QString &code, int halfYear) {
+        const TKVReportCardValues &card = halfYears[halfYear];
+        if (code == QLatin1String("FTGE")) {
+            // Excused days: all days minus the unexcused ones; what is no number counts 0.
+            const int excused = card.Value(QStringLiteral("FTG")).toInt() - card.Value(QStringLiteral("FTGUE")).toInt();
+            return excused > 0 ? QString::number(excused) : QString();
+        }
+        if (code == QLatin1String("FTGUE"))
+            return card.Value(code);
+        return card.Value(names.value(code, QStringLiteral("Note_") + code));
+    });
 }

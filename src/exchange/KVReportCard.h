@@ -7,6 +7,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 class TZeugnis;
 
 // Name/value pairs in document order; a name may repeat, the first counts.
@@ -33,3 +35,9 @@ QString MapAvSvCode(const QString &digit);
 // The grades record of the family's report cards: one list per half-year
 // 3.1, 3.2, 4.1, 4.2 (an empty list for a report card not taken over).
 TZeugnis GradesRecordOf(const TKVReportCardValues (&halfYears)[4]);
+
+// The 26 entries the imports from the family's report cards write, in the
+// record's order, the values of "FTGUE", "FTGE", "KAV", "KSV" and the
+// subjects "DE" to "SP" by code and half-year (0 to 3); the others empty.
+using TKVHalfYearValue = std::function<QString(const QString &code, int halfYear)>;
+TZeugnis ImportedGradesRecord(const TKVHalfYearValue &valueOf);

@@ -1,6 +1,7 @@
 #include "exchange/KVXmlTree.h"
 
 #include "exchange/KVExchangeError.h"
+#include "exchange/KVXmlSkip.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,10 @@
 
 namespace {
 
+// Most names differ in length: those are passed over without comparing their letters.
 bool sameName(const QString &a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -51,7 +53,7 @@ QString TKVXmlNode::ValueAt(const QStringList &path) const
 
 TKVXmlNode ParseXml(const QByteArray &bytes, const QStringList &skipped)
 {
-    QXmlStreamReader reader(bytes);
+    QXmlStreamReader reader(WithoutElementContent(bytes, skipped));
     // Names such as "ZAD:TR" are plain names: no namespace is declared.
     reader.setNamespaceProcessing(false);
     TKVXmlNode document;

@@ -30,7 +30,7 @@ public:
 
 // Throws TKVExchangeError with a German message when the bytes are not a
 // well-formed XML document. The content of elements named in `skipped` is
-// checked but not kept (an import that never reads it saves the memory).
+// not read (an import that never uses it saves the time and the memory).
 TKVXmlNode ParseXml(const QByteArray &bytes, const QStringList &skipped = {});
 // The same for a file; a file that cannot be read is an error as well.
 TKVXmlNode ParseXmlFile(const QString &fileName, const QStringList &skipped = {});

@@ -214,5 +214,7 @@ double TZeugnis::CoreAverageAll() const
 
 void WriteBlankGradesRecord(const TKVFieldWriter &writeField)
 {
-    writeField(QStringLiteral("Zensuren"), TZeugnis::BlankGradesRecord().SaveToStream());
+    // The same bytes for every new pupil: an import of many pupils builds them once.
+    static const QByteArray blank = TZeugnis::BlankGradesRecord().SaveToStream();
+    writeField(QStringLiteral("Zensuren"), blank);
 }

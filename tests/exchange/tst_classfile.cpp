@@ -53,6 +53,7 @@ private slots:
     void movesAClassToAnotherComputer();
     void refusesOtherFiles_data();
     void refusesOtherFiles();
+    void keepsTheSchoolWhenAFileCannotBeReplaced();
 };
 
 void TestClassFile::movesAClassToAnotherComputer()
@@ -107,6 +108,7 @@ void TestClassFile::movesAClassToAnotherComputer()
     QCOMPARE(readFile(schoolFile(other, "Formularkopf.stv")), header);
     QCOMPARE(readFile(JoinPath(other.prog().FormsFolder(), "Eigenes.stv")), QByteArray("<form/>"));
     QVERIFY(!QFile::exists(JoinPath(other.prog().FormsFolder(), "Formularkopf.stv")));
+    QCOMPARE(QDir(other.data().DatabaseFolder()).entryList({"*.kvneu", "*.kvalt"}), QStringList());
 
     // Read again, with one pupil's birth date changed here: the same pupils are updated.
     other.data().Database().Execute(QStringLiteral("UPDATE laufbahnempfehlung SET Geburtsdatum = 1000 WHERE rowid = 1"));
@@ -174,6 +176,50 @@ void TestClassFile::refusesOtherFiles()
     QCOMPARE(readFile(schoolFile(school, "schule.ini")), ini);
     QCOMPARE(QDir(school.data().DatabaseFolder()).entryList({"*.kvneu"}, QDir::Files), QStringList());
     QVERIFY(!QFile::exists(JoinPath(QDir::tempPath(), "schule.ini")) || entry != "/tmp/schule.ini");
+}
+
+// The school's text modules and school data are replaced before its form
+// header, which a folder blocks: the pupils are not committed, and the files
+// already replaced are put back.
+void TestClassFile::keepsTheSchoolWhenAFileCannotBeReplaced()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QTemporaryDir stick;
+    const QString classFile = stick.filePath("4b.dat");
+    TKVNoProgress progress;
+    ExportClassFile(school.data(), QStringLiteral("2003/2004"), QStringLiteral("4b"), classFile, progress);
+
+    school.data().Database().Execute(QStringLiteral("DELETE FROM laufbahnempfehlung WHERE Klasse = '4b'"));
+    school.data().tbDaten().Refresh();
+    QVERIFY(writeFile(schoolFile(school, "schule.ini"), "[Schule]\r\nSchulname1=Hier\r\n"));
+    QVERIFY(writeFile(schoolFile(school, "textbausteine.tbs"), "eigene Bausteine"));
+    const QString header = schoolFile(school, "Formularkopf.stv");
+    QVERIFY(QFile::remove(header));
+    QVERIFY(QDir().mkpath(header + "/Entwurf"));
+    const QByteArray before = SchoolSnapshot(school.data());
+
+    try {
+        ImportClassFile(school.data(), classFile, {true, true, true}, progress);
+        QFAIL("the class file was read");
+    } catch (const TKVExchangeError &error) {
+        QCOMPARE(error.Message(), "Die Datei " + QDir::toNativeSeparators(header) + " kann nicht geschrieben werden.");
+    }
+    QCOMPARE(SchoolSnapshot(school.data()), before);
+    QCOMPARE(school.Count("Klasse = '4b'"), 0);
+    QCOMPARE(readFile(schoolFile(school, "schule.ini")), QByteArray("[Schule]\r\nSchulname1=Hier\r\n"));
+    QCOMPARE(readFile(schoolFile(school, "textbausteine.tbs")), QByteArray("eigene Bausteine"));
+    QVERIFY(QFileInfo(header + "/Entwurf").isDir());
+    for (const QString &folder : {school.data().DatabaseFolder(), school.prog().FormsFolder()})
+        QCOMPARE(QDir(folder).entryList({"*.kvneu", "*.kvalt"}), QStringList());
+
+    // With the folder gone the same file is read, and nothing is left beside the files.
+    QVERIFY(QDir(header).removeRecursively());
+    QCOMPARE(ImportClassFile(school.data(), classFile, {true, true, true}, progress).inserted, 21);
+    QVERIFY(readFile(schoolFile(school, "schule.ini")) != QByteArray("[Schule]\r\nSchulname1=Hier\r\n"));
+    QVERIFY(QFileInfo(header).isFile());
+    for (const QString &folder : {school.data().DatabaseFolder(), school.prog().FormsFolder()})
+        QCOMPARE(QDir(folder).entryList({"*.kvneu", "*.kvalt"}), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestClassFile)

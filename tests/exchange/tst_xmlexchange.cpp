@@ -12,6 +12,7 @@
 #include "exchange/KVXmlExport.h"
 #include "exchange/KVXmlGrades.h"
 #include "exchange/KVXmlImport.h"
+#include "exchange/KVXmlSkip.h"
 #include "exchange/KVXmlTree.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
@@ -65,6 +66,8 @@ private slots:
     void importsReportCards();
     void exportFileNames();
     void importsDanisFiles();
+    void cutsOnlyTheSkippedElements_data();
+    void cutsOnlyTheSkippedElements();
 };
 
 void TestXmlExchange::exportWritesTheFixedLayout()
@@ -303,6 +306,38 @@ void TestXmlExchange::importsDanisFiles()
 
     QVERIFY(writeFile(file, "<kvs-schule/>"));
     QVERIFY_THROWS_EXCEPTION(TKVExchangeError, ImportDanis(school.data(), file, progress));
+}
+
+// The recommendation part ("R") is cut out before the reader sees it; what
+// only looks like it (in comments, CDATA, attribute values) stays, and what
+// the scan cannot follow is handed on unchanged.
+void TestXmlExchange::cutsOnlyTheSkippedElements_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("content") << QByteArray("<a><R x='1'><b>&lt;t&gt;</b></R><c>2</c></a>") << QByteArray("<a><R x='1'></R><c>2</c></a>");
+    QTest::newRow("any case, twice") << QByteArray("<a><r>1</r><c/><R>2</R></a>") << QByteArray("<a><r></r><c/><R></R></a>");
+    QTest::newRow("nested of the same name") << QByteArray("<a><R><R>1</R>2</R>3</a>") << QByteArray("<a><R></R>3</a>");
+    QTest::newRow("empty element") << QByteArray("<a><R/><c>2</c></a>") << QByteArray("<a><R/><c>2</c></a>");
+    QTest::newRow("longer name") << QByteArray("<a><Rx>1</Rx></a>") << QByteArray("<a><Rx>1</Rx></a>");
+    QTest::newRow("in a comment") << QByteArray("<a><!-- <R> --><c>1</c><!-- </R> --></a>")
+                                  << QByteArray("<a><!-- <R> --><c>1</c><!-- </R> --></a>");
+    QTest::newRow("in CDATA") << QByteArray("<a><![CDATA[<R>]]><c>1</c><R>x</R></a>") << QByteArray("<a><![CDATA[<R>]]><c>1</c><R></R></a>");
+    QTest::newRow("in an attribute") << QByteArray("<a t='<R>'><c v=\"a>b\">1</c></a>") << QByteArray("<a t='<R>'><c v=\"a>b\">1</c></a>");
+    QTest::newRow("end tag inside CDATA") << QByteArray("<a><R><![CDATA[</R>]]>1</R><c/></a>") << QByteArray("<a><R></R><c/></a>");
+    QTest::newRow("not closed") << QByteArray("<a><R>1</a>") << QByteArray("<a><R>1</a>");
+    QTest::newRow("document type") << QByteArray("<!DOCTYPE a [<!ENTITY e \"x\">]><a><R>&e;</R></a>")
+                                   << QByteArray("<!DOCTYPE a [<!ENTITY e \"x\">]><a><R>&e;</R></a>");
+    QTest::newRow("UTF-16") << QStringLiteral("<a><R>1</R></a>").toUtf8().prepend("\xff\xfe").replace("<", QByteArray("<\0", 2))
+                            << QStringLiteral("<a><R>1</R></a>").toUtf8().prepend("\xff\xfe").replace("<", QByteArray("<\0", 2));
+}
+
+void TestXmlExchange::cutsOnlyTheSkippedElements()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(WithoutElementContent(xml, {"R"}), expected);
+    QCOMPARE(WithoutElementContent(xml, {}), xml);
 }
 
 QTEST_GUILESS_MAIN(TestXmlExchange)

@@ -3,6 +3,7 @@
 #include "core/KVProgress.h"
 #include "exchange/KVExchangeActions.h"
 #include "exchange/fImportData.h"
+#include "exchange/fImportSZ4.h"
 #include "exchange/fImportSZeugnis.h"
 #include "exchange/fKlassendateiAustauschen.h"
 #include "model/Data.h"
@@ -30,6 +31,7 @@ void RunExchangeCommand(TKVExchangeCommand command, TdmData &data, QWidget *pare
     case TKVExchangeCommand::Zeugnis7: TfrmImportSZeugnis::Execute(SiblingZeugnis(7), data, parent); break;
     case TKVExchangeCommand::Zeugnis6: TfrmImportSZeugnis::Execute(SiblingZeugnis(6), data, parent); break;
     case TKVExchangeCommand::Zeugnis5: TfrmImportSZeugnis::Execute(SiblingZeugnis(5), data, parent); break;
+    case TKVExchangeCommand::Zeugnis4: TfrmImportSZ4::Execute(data, parent); break;
     case TKVExchangeCommand::ZeugnisLight: RunXmlGradesImport(data, progress); break;
     case TKVExchangeCommand::Dbase: TfrmImportData::Execute(data, parent); break;
     case TKVExchangeCommand::Xml: RunXmlImport(data, progress); break;

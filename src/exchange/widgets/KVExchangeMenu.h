@@ -8,7 +8,7 @@ class QWidget;
 class TdmData;
 
 enum class TKVExchangeCommand {
-    SchuelerDatei, Zeugnis7, Zeugnis6, Zeugnis5, ZeugnisLight, Dbase, Xml, Sibank, ExportDbase, ExportXml, Klassendatei
+    SchuelerDatei, Zeugnis7, Zeugnis6, Zeugnis5, Zeugnis4, ZeugnisLight, Dbase, Xml, Sibank, ExportDbase, ExportXml, Klassendatei
 };
 
 void RunExchangeCommand(TKVExchangeCommand command, TdmData &data, QWidget *parent);

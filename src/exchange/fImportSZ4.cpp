@@ -1,0 +1,111 @@
+#include "exchange/fImportSZ4.h"
+
+#include "core/KVPrompt.h"
+#include "core/KVWaitCursor.h"
+#include "exchange/KVExchangeError.h"
+#include "exchange/KVSZ4Import.h"
+#include "exchange/KVSchoolYearChoice.h"
+#include "exchange/widgets/KVExchangeProgress.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// Where the old program kept its files; it only ever ran on Windows.
+QString startFolder()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("c:\\zeugnis\\zdaten");
+#else
+    return QDir::homePath();
+#endif
+}
+
+} // namespace
+
+TfrmImportSZ4::TfrmImportSZ4(TdmData &data, QWidget *parent)
+    : QDialog(parent)
+    , m_data(data)
+{
+    setObjectName(QStringLiteral("TfrmImportSZ4"));
+    setWindowTitle(QStringLiteral("Deredozidivozidivevirev"));
+    auto *layout = new QVBoxLayout(this);
+    auto *heading = new QLabel(QStringLiteral("Datenimport aus RizavUDUDADU 4"), this);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    heading->setFont(bold);
+    layout->addWidget(heading);
+
+    auto *form = new QFormLayout;
+    cbSchuljahr = new QComboBox(this);
+    cbSchuljahr->setObjectName(QStringLiteral("cbSchuljahr"));
+    cbSchuljahr->addItems(ImportSchoolYears());
+    cbSchuljahr->setCurrentIndex(PreselectedSchoolYear(ImportSchoolYears()));
+    form->addRow(QStringLiteral("Schuljahr:"), cbSchuljahr);
+    layout->addLayout(form);
+
+    pbImport = new QProgressBar(this);
+    pbImport->hide();
+    layout->addWidget(pbImport);
+    m_progress = std::make_unique<TKVExchangeProgress>(*pbImport);
+
+    btImportieren = new QPushButton(QStringLiteral("Importieren"), this);
+    btImportieren->setObjectName(QStringLiteral("btImportieren"));
+    btFertig = new QPushButton(QStringLiteral("Fertig"), this);
+    btFertig->setObjectName(QStringLiteral("btFertig"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btImportieren);
+    buttons->addWidget(btFertig);
+    layout->addLayout(buttons);
+
+    connect(btImportieren, &QPushButton::clicked, this, &TfrmImportSZ4::importFile);
+    connect(btFertig, &QPushButton::clicked, this, &QDialog::accept);
+    resize(400, sizeHint().height());
+}
+
+TfrmImportSZ4::~TfrmImportSZ4() = default;
+
+void TfrmImportSZ4::Execute(TdmData &data, QWidget *parent)
+{
+    TfrmImportSZ4 dialog(data, parent);
+    dialog.exec();
+}
+
+void TfrmImportSZ4::importFile()
+{
+    KVPrompt().beep();
+    if (KVPrompt().question(SZ4QuestionText(), TKVButtons::YesNo, QStringLiteral("Datenimport")) != TKVAnswer::Yes)
+        return;
+    // The report cards of classes 3 and 4 come first: they are the ones this program reads.
+    const QString fileName = KVPrompt().openFileName(
+        QStringLiteral("Zeugnisdatei öffnen"), startFolder(),
+        QStringLiteral("Zeugnis GS 3/4 (*.z34);;Zeugnis GS 1/2 (*.z12);;Zeugnis OS (*.zos);;Zeugnis HS (*.zhs);;"
+                       "Zeugnis RS (*.zrs);;Zeugnis GY (*.zgy);;Zeugnis SoS 1-4 (*.zs1);;Zeugnis SoS 5-6 (*.zs5);;"
+                       "Zeugnis SoS 7-10 (*.zs7)"));
+    if (fileName.isEmpty())
+        return;
+    btImportieren->setEnabled(false);
+    btFertig->setEnabled(false);
+    try {
+        TKVImportCounts counts;
+        {
+            const TKVWaitCursor cursor;
+            counts = ImportSZ4File(m_data, fileName, cbSchuljahr->currentText(), *m_progress);
+        }
+        KVPrompt().beep();
+        KVPrompt().message(SZ4CountsText(counts));
+    } catch (const TKVExchangeError &error) {
+        KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
+    }
+    btImportieren->setEnabled(true);
+    btFertig->setEnabled(true);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Pupils with their grades and absence days from an old report-card file of
+// "RizavUDUDADU 4" ("*.z34"), into the chosen school year.
+
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class TdmData;
+class TKVExchangeProgress;
+
+class TfrmImportSZ4 : public QDialog
+{
+    Q_OBJECT
+public:
+    static void Execute(TdmData &data, QWidget *parent = nullptr);
+    ~TfrmImportSZ4() override;
+
+private:
+    TfrmImportSZ4(TdmData &data, QWidget *parent);
+    void importFile();
+
+    TdmData &m_data;
+    QComboBox *cbSchuljahr = nullptr;
+    QPushButton *btImportieren = nullptr;
+    QPushButton *btFertig = nullptr;
+    QProgressBar *pbImport = nullptr;
+    std::unique_ptr<TKVExchangeProgress> m_progress;
+};
