@@ -1,5 +1,7 @@
 #include "document/widgets/KVDocumentEditor.h"
 
+#include "document/widgets/KVPagedTextItem.h"
+
 #include "document/KVBackground.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
@@ -41,6 +43,17 @@ QObject *textControlOf(QGraphicsTextItem *item)
 qreal heightOf(const QGraphicsTextItem *item)
 {
     return item ? item->document()->documentLayout()->documentSize().height() : 0;
+}
+
+// The page that prints a header or footer range first; a range printed on no
+// page is edited on the first.
+int firstPageWith(const QList<KVSectionPage> &pages, KVTextDocument *KVSectionPage::*range, const KVTextDocument *text)
+{
+    for (int page = 0; page < pages.size(); ++page) {
+        if (pages[page].*range == text)
+            return page;
+    }
+    return 0;
 }
 
 } // namespace
@@ -108,8 +121,10 @@ int KVDocumentEditor::activeSection() const
 
 void KVDocumentEditor::detachTexts()
 {
-    for (QGraphicsTextItem *item : std::as_const(m_items))
+    for (KVPagedTextItem *item : std::as_const(m_items)) {
         item->document()->disconnect(this);
+        item->document()->documentLayout()->disconnect(this);
+    }
     scene()->clear();
     m_items.clear();
     m_sheets.clear();
@@ -126,9 +141,12 @@ void KVDocumentEditor::rebuild()
     for (int index = 0; index < m_document->sectionCount(); ++index) {
         const KVSection &section = m_document->section(index);
         const qreal width = section.pageSetup().bodyWidth();
-        addText(shownHeader(index), width);
         addText(section.body(), width);
-        addText(shownFooter(index), width);
+        // Other pages show the header and footer being edited as well.
+        for (KVTextDocument *text : {shownHeader(index), shownFooter(index)}) {
+            if (addText(text, width))
+                connect(text, &QTextDocument::contentsChanged, viewport(), qOverload<>(&QWidget::update));
+        }
         m_sheets.append(Sheet());
     }
     if (!itemFor(m_active))
@@ -137,13 +155,12 @@ void KVDocumentEditor::rebuild()
     activateText(m_active);
 }
 
-QGraphicsTextItem *KVDocumentEditor::addText(KVTextDocument *text, qreal width)
+KVPagedTextItem *KVDocumentEditor::addText(KVTextDocument *text, qreal width)
 {
     if (!text)
         return nullptr;
     text->setUndoRedoEnabled(true);
-    auto *item = new QGraphicsTextItem;
-    item->setDocument(text);
+    auto *item = new KVPagedTextItem(text);
     item->setTextWidth(width);
     item->setTextInteractionFlags(m_readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                              : Qt::TextEditorInteraction);
@@ -160,57 +177,28 @@ QGraphicsTextItem *KVDocumentEditor::addText(KVTextDocument *text, qreal width)
     return item;
 }
 
-QGraphicsTextItem *KVDocumentEditor::itemFor(KVTextDocument *text) const
+KVPagedTextItem *KVDocumentEditor::itemFor(KVTextDocument *text) const
 {
-    for (QGraphicsTextItem *item : m_items) {
+    for (KVPagedTextItem *item : m_items) {
         if (text && item->document() == text)
             return item;
     }
     return nullptr;
 }
 
-// Sheets one below the other; the body starts below the margin or below a
-// header that is taller than it, the footer sits on the last page of its sheet.
+// Pages one below the other, centred on the widest paper.
 void KVDocumentEditor::arrange()
 {
     if (!m_document)
         return;
     m_arranging = true;
-    qreal top = kGap;
     qreal widest = 0;
+    for (int index = 0; index < m_document->sectionCount(); ++index)
+        widest = qMax<qreal>(widest, m_document->section(index).pageSetup().paperWidth);
+    qreal top = kGap;
     for (int index = 0; index < m_document->sectionCount() && index < m_sheets.size(); ++index) {
-        const KVSection &section = m_document->section(index);
-        const KVPageSetup setup = section.pageSetup();
-        QGraphicsTextItem *header = itemFor(shownHeader(index));
-        QGraphicsTextItem *body = itemFor(section.body());
-        QGraphicsTextItem *footer = itemFor(shownFooter(index));
-        const qreal headerBottom = header ? setup.headerDistance + heightOf(header) : 0;
-        const qreal bodyTop = qMax<qreal>(setup.marginTop, headerBottom);
-        const qreal footerHeight = heightOf(footer);
-        const qreal needed = bodyTop + heightOf(body) + qMax<qreal>(setup.marginBottom, setup.footerDistance + footerHeight);
-        Sheet &sheet = m_sheets[index];
-        sheet.pageHeight = setup.paperHeight;
-        sheet.pages = qMax(1, int(std::ceil(needed / setup.paperHeight)));
-        sheet.rect = QRectF(0, top, setup.paperWidth, sheet.pages * sheet.pageHeight);
-        if (header)
-            header->setPos(setup.marginLeft, top + setup.headerDistance);
-        if (body)
-            body->setPos(setup.marginLeft, top + bodyTop);
-        if (footer)
-            footer->setPos(setup.marginLeft, sheet.rect.bottom() - setup.footerDistance - footerHeight);
-        widest = qMax<qreal>(widest, setup.paperWidth);
-        top = sheet.rect.bottom() + kGap;
-    }
-    // Sheets are centred on the widest one.
-    for (Sheet &sheet : m_sheets)
-        sheet.rect.moveLeft(kGap + (widest - sheet.rect.width()) / 2);
-    for (int index = 0; index < m_sheets.size(); ++index) {
-        const KVSection &section = m_document->section(index);
-        const qreal left = m_sheets[index].rect.left() + section.pageSetup().marginLeft;
-        for (KVTextDocument *text : {shownHeader(index), section.body(), shownFooter(index)}) {
-            if (QGraphicsTextItem *item = itemFor(text))
-                item->setX(left);
-        }
+        const qreal paperWidth = m_document->section(index).pageSetup().paperWidth;
+        arrangeSection(index, kGap + (widest - paperWidth) / 2, top);
     }
     scene()->setSceneRect(0, 0, widest + 2 * kGap, top);
     m_arranging = false;
@@ -218,38 +206,92 @@ void KVDocumentEditor::arrange()
     viewport()->update();
 }
 
+// The body is shown in slices, one on each page; the header and footer being
+// edited sit on the first page that prints them.
+void KVDocumentEditor::arrangeSection(int index, qreal left, qreal &top)
+{
+    const KVSection &section = m_document->section(index);
+    const KVPageSetup setup = section.pageSetup();
+    for (int page : {0, 1}) {
+        for (KVTextDocument *text : {section.headerForPage(page), section.footerForPage(page)}) {
+            if (text)
+                text->layOut(setup.bodyWidth());
+        }
+    }
+    Sheet &sheet = m_sheets[index];
+    sheet.pages = KVSectionPages::paginate(section, m_document->widowOrphanControl());
+    sheet.rects.clear();
+    for (int page = 0; page < sheet.pages.size(); ++page) {
+        sheet.rects.append(QRectF(left, top, setup.paperWidth, setup.paperHeight));
+        top += setup.paperHeight + kGap;
+    }
+    const qreal textLeft = left + setup.marginLeft;
+    if (KVPagedTextItem *body = itemFor(section.body())) {
+        const qreal bodyTop = sheet.rects.first().top() + sheet.pages.first().bodyTop;
+        QList<KVPagedTextItem::Slice> slices;
+        for (int page = 0; page < sheet.pages.size(); ++page) {
+            const KVSectionPage &p = sheet.pages[page];
+            slices.append({p.from, p.to, sheet.rects[page].top() + p.bodyTop - bodyTop});
+        }
+        body->setPos(textLeft, bodyTop);
+        body->setSlices(slices);
+    }
+    sheet.headerPage = firstPageWith(sheet.pages, &KVSectionPage::header, shownHeader(index));
+    sheet.footerPage = firstPageWith(sheet.pages, &KVSectionPage::footer, shownFooter(index));
+    if (KVPagedTextItem *header = itemFor(shownHeader(index)))
+        header->setPos(textLeft, sheet.rects[sheet.headerPage].top() + setup.headerDistance);
+    if (KVPagedTextItem *footer = itemFor(shownFooter(index)))
+        footer->setPos(textLeft, sheet.rects[sheet.footerPage].bottom() - setup.footerDistance - heightOf(footer));
+}
+
 void KVDocumentEditor::drawBackground(QPainter *painter, const QRectF &rect)
 {
     painter->fillRect(rect, kBackdrop);
     if (!m_document)
         return;
-    const KVBackground background(*m_document);
-    QPen edge(Qt::gray, 0, Qt::DashLine);
     for (const Sheet &sheet : std::as_const(m_sheets)) {
-        if (!sheet.rect.intersects(rect))
-            continue;
-        painter->fillRect(sheet.rect.translated(40, 40), Qt::darkGray);
-        painter->fillRect(sheet.rect, Qt::white);
-        for (int page = 0; page < sheet.pages; ++page) {
-            painter->save();
-            painter->translate(sheet.rect.left(), sheet.rect.top() + page * sheet.pageHeight);
-            const QSizeF paper(sheet.rect.width(), sheet.pageHeight);
-            painter->setClipRect(QRectF(QPointF(0, 0), paper));
-            background.paintBehindText(*painter, paper);
-            background.paintOverText(*painter, paper, page == 0 && &sheet == &m_sheets.first(), KVPaintTarget::Screen);
-            painter->restore();
-            if (page > 0) {
-                painter->setPen(edge);
-                const qreal y = sheet.rect.top() + page * sheet.pageHeight;
-                painter->drawLine(QPointF(sheet.rect.left(), y), QPointF(sheet.rect.right(), y));
-            }
+        for (int page = 0; page < sheet.rects.size(); ++page) {
+            if (sheet.rects[page].adjusted(0, 0, 40, 40).intersects(rect))
+                paintPage(painter, sheet, page, &sheet == &m_sheets.first() && page == 0);
         }
     }
 }
 
+// The paper with what is drawn behind and over the text, and the header and
+// footer of pages that do not edit them.
+void KVDocumentEditor::paintPage(QPainter *painter, const Sheet &sheet, int page, bool firstOfDocument) const
+{
+    const QRectF &paper = sheet.rects[page];
+    const KVSectionPage &p = sheet.pages[page];
+    const int section = int(&sheet - m_sheets.constData());
+    const KVPageSetup setup = m_document->section(section).pageSetup();
+    const KVBackground background(*m_document);
+    painter->fillRect(paper.translated(40, 40), Qt::darkGray);
+    painter->fillRect(paper, Qt::white);
+    painter->save();
+    painter->translate(paper.topLeft());
+    painter->setClipRect(QRectF(QPointF(0, 0), paper.size()));
+    background.paintBehindText(*painter, paper.size());
+    const auto paintText = [&](KVTextDocument *text, qreal top) {
+        if (!text)
+            return;
+        painter->save();
+        painter->translate(setup.marginLeft, top);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        text->documentLayout()->draw(painter, context);
+        painter->restore();
+    };
+    if (page != sheet.headerPage)
+        paintText(p.header, setup.headerDistance);
+    if (page != sheet.footerPage)
+        paintText(p.footer, p.footerTop);
+    background.paintOverText(*painter, paper.size(), firstOfDocument, KVPaintTarget::Screen);
+    painter->restore();
+}
 void KVDocumentEditor::activateText(KVTextDocument *text)
 {
-    QGraphicsTextItem *item = itemFor(text);
+    KVPagedTextItem *item = itemFor(text);
     if (!item)
         return;
     if (m_active != text) {
@@ -272,14 +314,14 @@ void KVDocumentEditor::textFocused(QGraphicsTextItem *item)
 
 QTextCursor KVDocumentEditor::textCursor() const
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     return item ? item->textCursor() : QTextCursor();
 }
 
 void KVDocumentEditor::setTextCursor(const QTextCursor &cursor)
 {
     auto *text = static_cast<KVTextDocument *>(cursor.document());
-    QGraphicsTextItem *item = itemFor(text);
+    KVPagedTextItem *item = itemFor(text);
     if (!item)
         return;
     activateText(text);
@@ -289,19 +331,19 @@ void KVDocumentEditor::setTextCursor(const QTextCursor &cursor)
 
 void KVDocumentEditor::ensureCursorVisible()
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     if (!item)
         return;
     const QTextCursor cursor = item->textCursor();
     const QTextBlock block = cursor.block();
     const QRectF blockRect = m_active->documentLayout()->blockBoundingRect(block);
-    ensureVisible(item->mapRectToScene(blockRect), 20, 20);
+    ensureVisible(item->mapRectToScene(item->fromText(blockRect)), 20, 20);
 }
 
 void KVDocumentEditor::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    for (QGraphicsTextItem *item : std::as_const(m_items))
+    for (KVPagedTextItem *item : std::as_const(m_items))
         item->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                                : Qt::TextEditorInteraction);
 }
@@ -366,8 +408,8 @@ void KVDocumentEditor::applyZoom()
     qreal scale = screen * m_zoom / 100.0;
     if (m_zoomMode != ZoomMode::Fixed && content.width() > 0) {
         scale = viewport()->width() / content.width();
-        if (m_zoomMode == ZoomMode::WholePage && !m_sheets.isEmpty())
-            scale = qMin(scale, viewport()->height() / (m_sheets.first().pageHeight + 2 * kGap));
+        if (m_zoomMode == ZoomMode::WholePage && !m_sheets.isEmpty() && !m_sheets.first().rects.isEmpty())
+            scale = qMin(scale, viewport()->height() / (m_sheets.first().rects.first().height() + 2 * kGap));
         m_zoom = qBound(kMinZoom, qRound(scale / screen * 100), kMaxZoom);
     }
     setTransform(QTransform::fromScale(scale, scale));
@@ -385,7 +427,7 @@ void KVDocumentEditor::resizeEvent(QResizeEvent *event)
 // that it does not replace the selected text.
 void KVDocumentEditor::keyPressEvent(QKeyEvent *event)
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     if (item && !m_readOnly) {
         QTextCursor cursor = item->textCursor();
         if (event->modifiers() == Qt::ControlModifier
@@ -412,7 +454,7 @@ void KVDocumentEditor::keyPressEvent(QKeyEvent *event)
 
 void KVDocumentEditor::undo()
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     if (!item || m_readOnly)
         return;
     QTextCursor cursor = item->textCursor();
@@ -422,7 +464,7 @@ void KVDocumentEditor::undo()
 
 void KVDocumentEditor::redo()
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     if (!item || m_readOnly)
         return;
     QTextCursor cursor = item->textCursor();
@@ -434,36 +476,53 @@ int KVDocumentEditor::pageCount() const
 {
     int pages = 0;
     for (const Sheet &sheet : m_sheets)
-        pages += sheet.pages;
+        pages += int(sheet.rects.size());
     return pages;
+}
+
+QRectF KVDocumentEditor::pageRect(int page) const
+{
+    for (const Sheet &sheet : m_sheets) {
+        if (page < sheet.rects.size())
+            return sheet.rects.value(page);
+        page -= int(sheet.rects.size());
+    }
+    return QRectF();
 }
 
 int KVDocumentEditor::currentPage() const
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     if (!item)
         return 0;
     const QTextCursor cursor = item->textCursor();
-    const QRectF block = m_active->documentLayout()->blockBoundingRect(cursor.block());
-    const qreal y = item->mapToScene(block.topLeft()).y();
-    int before = 0;
+    const QTextLayout *layout = cursor.block().layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(cursor.positionInBlock()) : QTextLine();
+    const QPointF blockTop = m_active->documentLayout()->blockBoundingRect(cursor.block()).topLeft();
+    const qreal lineTop = line.isValid() ? line.y() : 0;
+    const qreal y = item->mapToScene(item->fromText(QRectF(blockTop + QPointF(0, lineTop), QSizeF(1, 1))).topLeft()).y();
+    int page = 0;
     for (const Sheet &sheet : m_sheets) {
-        if (y < sheet.rect.bottom())
-            return before + qBound(0, int((y - sheet.rect.top()) / sheet.pageHeight), sheet.pages - 1);
-        before += sheet.pages;
+        for (const QRectF &rect : sheet.rects) {
+            if (y < rect.bottom() + kGap)
+                return page;
+            ++page;
+        }
     }
-    return qMax(0, before - 1);
+    return qMax(0, page - 1);
 }
 
 std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &point) const
 {
     const QPointF scenePoint = mapToScene(point);
-    for (QGraphicsTextItem *item : m_items) {
+    // Headers and footers lie over the body's pages, so they are asked first.
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        KVPagedTextItem *item = *it;
         const QPointF local = item->mapFromScene(scenePoint);
         if (!item->boundingRect().contains(local))
             continue;
         auto *text = static_cast<KVTextDocument *>(item->document());
-        return {text, text->documentLayout()->hitTest(local, Qt::ExactHit)};
+        return {text, text->documentLayout()->hitTest(item->toText(local), Qt::ExactHit)};
     }
     return {nullptr, -1};
 }

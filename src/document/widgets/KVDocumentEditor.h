@@ -1,15 +1,14 @@
 #pragma once
-// Editing a whole document on paper: every section is a sheet of its paper
-// width with the header of its first page at the top, the body below it and
-// the footer at the foot; where the body runs onto the next page the sheet
-// grows by a page and a dashed line marks the paper's edge. The texts are the
-// document's own, edited in place (their undo stacks are switched on), laid
-// out in twips and shown scaled, so what is edited is what is printed.
-//
-// The pages as they are printed, with gaps between them, are the preview's
-// (KVPageView); this view keeps the body in one piece so the cursor can move
-// freely through it.
+// Editing a whole document on paper, page by page as it is printed: every
+// page is a sheet of its own with a gap to the next, the body breaks where
+// the printout breaks it (KVSectionPages), and every page shows the header
+// and footer of its range. The texts are the document's own, edited in place
+// (their undo stacks are switched on), laid out in twips and shown scaled, so
+// what is edited is what is printed. The header and footer chosen for editing
+// (showRanges) are edited on the first page that prints them, or on the
+// section's first page; the other pages show their ranges as they are.
 
+#include "document/KVSectionPages.h"
 #include "document/KVTextProperty.h"
 
 #include <QGraphicsView>
@@ -18,8 +17,8 @@
 #include <QTextCursor>
 
 class KVDocument;
+class KVPagedTextItem;
 class KVTextDocument;
-class QGraphicsTextItem;
 class QMenu;
 
 class KVDocumentEditor : public QGraphicsView
@@ -76,9 +75,11 @@ public:
     // alternative (one undo step); its alternatives stay.
     static bool chooseAlternative(QTextDocument *text, int beginMarker, const QString &alternative);
 
-    // Pages of all sheets, and the page (from 0) the cursor is on.
+    // Pages of all sections, and the page (from 0) the cursor is on.
     int pageCount() const;
     int currentPage() const;
+    // Where a page (from 0) lies in the scene, in twips.
+    QRectF pageRect(int page) const;
 
 signals:
     // About to offer the alternatives of a choice text at that global position.
@@ -96,17 +97,21 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // The pages of one section as they are shown.
     struct Sheet
     {
-        QRectF rect; // in twips
-        qreal pageHeight = 0;
-        int pages = 1;
+        QList<KVSectionPage> pages;
+        QList<QRectF> rects; // in the scene, twips
+        int headerPage = 0; // where the header and footer being edited are
+        int footerPage = 0;
     };
 
     void arrange();
+    void arrangeSection(int index, qreal left, qreal &top);
     void applyZoom();
-    QGraphicsTextItem *itemFor(KVTextDocument *text) const;
-    QGraphicsTextItem *addText(KVTextDocument *text, qreal width);
+    void paintPage(QPainter *painter, const Sheet &sheet, int page, bool firstOfDocument) const;
+    KVPagedTextItem *itemFor(KVTextDocument *text) const;
+    KVPagedTextItem *addText(KVTextDocument *text, qreal width);
     void textFocused(QGraphicsTextItem *item);
     // The text and the position in it under a point of the viewport; -1 for none.
     std::pair<KVTextDocument *, int> positionAt(const QPoint &point) const;
@@ -117,7 +122,7 @@ private:
 
     KVDocument *m_document = nullptr;
     KVTextDocument *m_active = nullptr;
-    QList<QGraphicsTextItem *> m_items;
+    QList<KVPagedTextItem *> m_items;
     QList<Sheet> m_sheets;
     QHash<int, std::pair<KVPageRange, KVPageRange>> m_shownRanges;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
