@@ -92,6 +92,18 @@ QRectF KVPagedTextItem::boundingRect() const
     return QRectF(text.left(), 0, text.width(), last.top + last.to - last.from);
 }
 
+QPainterPath KVPagedTextItem::shape() const
+{
+    QPainterPath path;
+    path.addRect(boundingRect());
+    return path;
+}
+
+bool KVPagedTextItem::contains(const QPointF &point) const
+{
+    return boundingRect().contains(point);
+}
+
 void KVPagedTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget)
 {
     if (m_slices.isEmpty()) {

@@ -34,6 +34,8 @@ public:
     QRectF fromText(const QRectF &rect) const;
 
     QRectF boundingRect() const override;
+    QPainterPath shape() const override;
+    bool contains(const QPointF &point) const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
