@@ -1,6 +1,7 @@
 #include "document/widgets/KVDocumentEditor.h"
 
 #include "document/widgets/KVPagedTextItem.h"
+#include "document/widgets/KVPictureItem.h"
 
 #include "document/KVBackground.h"
 #include "document/KVDocument.h"
@@ -8,6 +9,11 @@
 #include "document/KVTwips.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAbstractUndoItem>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
@@ -56,6 +62,51 @@ int firstPageWith(const QList<KVSectionPage> &pages, KVTextDocument *KVSectionPa
     return 0;
 }
 
+// A change of a section's floating pictures in a text's undo history, so that
+// undo and redo take it in turn with the typing around it.
+class KVPictureChange : public QAbstractUndoItem
+{
+public:
+    using Apply = std::function<void(const QList<KVPagePicture> &)>;
+
+    KVPictureChange(QList<KVPagePicture> before, QList<KVPagePicture> after, Apply apply)
+        : m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_apply(std::move(apply))
+    {
+    }
+    void undo() override { m_apply(m_before); }
+    void redo() override { m_apply(m_after); }
+
+private:
+    QList<KVPagePicture> m_before;
+    QList<KVPagePicture> m_after;
+    Apply m_apply;
+};
+
+// Picture files are taken by their extension; what they hold is checked when they are read.
+QStringList pictureFiles(const QMimeData *data)
+{
+    static const QStringList suffixes{QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("png"), QStringLiteral("wmf")};
+    QStringList files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && suffixes.contains(QFileInfo(url.toLocalFile()).suffix().toLower()))
+            files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+// A picture's own size on paper (96 dpi where it names none), no wider than the text.
+QSizeF naturalSize(const QImage &image, qreal widest)
+{
+    const qreal dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96;
+    QSizeF size = QSizeF(image.size()) * (KVTwips::PerInch / dpi);
+    if (size.width() > widest)
+        size *= widest / size.width();
+    return size;
+}
+
 } // namespace
 
 KVDocumentEditor::KVDocumentEditor(QWidget *parent)
@@ -66,8 +117,10 @@ KVDocumentEditor::KVDocumentEditor(QWidget *parent)
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     connect(scene(), &QGraphicsScene::focusItemChanged, this, [this](QGraphicsItem *now) {
-        if (auto *item = dynamic_cast<QGraphicsTextItem *>(now))
+        if (auto *item = dynamic_cast<QGraphicsTextItem *>(now)) {
+            scene()->clearSelection();
             textFocused(item);
+        }
     });
 }
 
@@ -127,6 +180,7 @@ void KVDocumentEditor::detachTexts()
     }
     scene()->clear();
     m_items.clear();
+    m_pictures.clear();
     m_sheets.clear();
 }
 
@@ -151,6 +205,7 @@ void KVDocumentEditor::rebuild()
     }
     if (!itemFor(m_active))
         m_active = m_document->body();
+    showPictures();
     arrange();
     activateText(m_active);
 }
@@ -201,6 +256,7 @@ void KVDocumentEditor::arrange()
         arrangeSection(index, kGap + (widest - paperWidth) / 2, top);
     }
     scene()->setSceneRect(0, 0, widest + 2 * kGap, top);
+    placePictures();
     m_arranging = false;
     applyZoom();
     viewport()->update();
@@ -346,6 +402,8 @@ void KVDocumentEditor::setReadOnly(bool readOnly)
     for (KVPagedTextItem *item : std::as_const(m_items))
         item->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                                : Qt::TextEditorInteraction);
+    if (m_document)
+        showPictures();
 }
 
 bool KVDocumentEditor::isModified() const
@@ -427,6 +485,8 @@ void KVDocumentEditor::resizeEvent(QResizeEvent *event)
 // that it does not replace the selected text.
 void KVDocumentEditor::keyPressEvent(QKeyEvent *event)
 {
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && removeSelectedPicture())
+        return;
     KVPagedTextItem *item = itemFor(m_active);
     if (item && !m_readOnly) {
         QTextCursor cursor = item->textCursor();
@@ -586,4 +646,169 @@ bool KVDocumentEditor::chooseAlternative(QTextDocument *text, int beginMarker, c
         return true;
     }
     return false;
+}
+
+void KVDocumentEditor::showPictures()
+{
+    int count = 0;
+    for (int section = 0; section < m_document->sectionCount(); ++section)
+        count += int(m_document->section(section).pagePictures().size());
+    // A move or resize is reported by the item itself: it stays, only what it shows changes.
+    if (count != m_pictures.size()) {
+        qDeleteAll(m_pictures);
+        m_pictures.clear();
+    }
+    int next = 0;
+    for (int section = 0; section < m_document->sectionCount(); ++section) {
+        const QList<KVPagePicture> &pictures = m_document->section(section).pagePictures();
+        for (int index = 0; index < pictures.size(); ++index) {
+            const QImage image = m_document->pictures().image(pictures[index].name);
+            if (next == m_pictures.size()) {
+                auto *item = new KVPictureItem(image, pictures[index].rect.size(), [this](KVPictureItem *shaped) { pictureShaped(shaped); });
+                scene()->addItem(item);
+                m_pictures.append(item);
+            } else {
+                m_pictures[next]->setPicture(image, pictures[index].rect.size());
+            }
+            m_pictures[next]->setFlags(m_readOnly ? QGraphicsItem::GraphicsItemFlags()
+                                                  : QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsMovable
+                                                        | QGraphicsItem::ItemIsFocusable);
+            m_pictures[next++]->setPlace(section, index);
+        }
+    }
+}
+
+// A picture on a page the body no longer reaches is not printed, so it is not shown either.
+void KVDocumentEditor::placePictures()
+{
+    for (KVPictureItem *item : std::as_const(m_pictures)) {
+        const KVPagePicture &picture = m_document->section(item->section()).pagePictures().at(item->index());
+        const QList<QRectF> pages = m_sheets.value(item->section()).rects;
+        item->setVisible(picture.page < pages.size());
+        if (picture.page < pages.size())
+            item->setPos(pages[picture.page].topLeft() + picture.rect.topLeft());
+    }
+}
+
+void KVDocumentEditor::setPictures(int section, const QList<KVPagePicture> &pictures)
+{
+    m_document->section(section).pagePictures() = pictures;
+    showPictures();
+    placePictures();
+    updateModified();
+}
+
+void KVDocumentEditor::changePictures(int section, const QList<KVPagePicture> &pictures)
+{
+    KVTextDocument *history = itemFor(m_active) ? m_active : m_document->section(section).body();
+    const QPointer<KVDocumentEditor> editor(this);
+    KVDocument *document = m_document;
+    history->appendUndoItem(new KVPictureChange(m_document->section(section).pagePictures(), pictures,
+                                                [editor, document, section](const QList<KVPagePicture> &shown) {
+                                                    if (editor && editor->m_document == document && section < document->sectionCount())
+                                                        editor->setPictures(section, shown);
+                                                }));
+    setPictures(section, pictures);
+}
+
+// The page under the picture's centre takes it; its place is kept from that page's corner.
+void KVDocumentEditor::pictureShaped(KVPictureItem *item)
+{
+    const QRectF shown = item->pictureRect();
+    const auto [section, page] = pageAt(shown.center(), item->section());
+    QList<KVPagePicture> pictures = m_document->section(section).pagePictures();
+    KVPagePicture &picture = pictures[item->index()];
+    picture.page = page;
+    picture.rect = shown.translated(-m_sheets[section].rects[page].topLeft());
+    changePictures(section, pictures);
+}
+
+bool KVDocumentEditor::removeSelectedPicture()
+{
+    for (KVPictureItem *item : std::as_const(m_pictures)) {
+        if (!item->isSelected() || m_readOnly)
+            continue;
+        QList<KVPagePicture> pictures = m_document->section(item->section()).pagePictures();
+        pictures.removeAt(item->index());
+        changePictures(item->section(), pictures);
+        return true;
+    }
+    return false;
+}
+
+std::pair<int, int> KVDocumentEditor::pageAt(const QPointF &point, int section) const
+{
+    std::pair<int, int> nearest{qMax(0, section), 0};
+    qreal distance = std::numeric_limits<qreal>::max();
+    for (int s = 0; s < m_sheets.size(); ++s) {
+        for (int page = 0; page < m_sheets[s].rects.size() && (section < 0 || s == section); ++page) {
+            const QRectF &rect = m_sheets[s].rects[page];
+            const qreal away = qMax<qreal>(0, qMax(rect.top() - point.y(), point.y() - rect.bottom()));
+            if (away < distance) {
+                distance = away;
+                nearest = {s, page};
+            }
+        }
+    }
+    return nearest;
+}
+
+bool KVDocumentEditor::insertPagePicture(const QByteArray &data)
+{
+    int page = currentPage();
+    for (int section = 0; section < m_sheets.size(); ++section) {
+        if (page < m_sheets[section].rects.size()) {
+            const KVPageSetup setup = m_document->section(section).pageSetup();
+            return insertPagePicture(data, m_sheets[section].rects[page].topLeft() + QPointF(setup.marginLeft, setup.marginTop));
+        }
+        page -= int(m_sheets[section].rects.size());
+    }
+    return false;
+}
+
+bool KVDocumentEditor::insertPagePicture(const QByteArray &data, const QPointF &at)
+{
+    if (!m_document || m_readOnly)
+        return false;
+    const QString name = m_document->pictures().add(data);
+    if (name.isEmpty())
+        return false;
+    const auto [section, page] = pageAt(at);
+    const QSizeF size = naturalSize(m_document->pictures().image(name), m_document->section(section).pageSetup().bodyWidth());
+    QList<KVPagePicture> pictures = m_document->section(section).pagePictures();
+    pictures.append({name, QRectF(at - m_sheets[section].rects[page].topLeft(), size), page});
+    changePictures(section, pictures);
+    return true;
+}
+
+void KVDocumentEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_readOnly && !pictureFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QGraphicsView::dragEnterEvent(event);
+}
+
+void KVDocumentEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_readOnly && !pictureFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QGraphicsView::dragMoveEvent(event);
+}
+
+void KVDocumentEditor::dropEvent(QDropEvent *event)
+{
+    const QStringList files = pictureFiles(event->mimeData());
+    if (m_readOnly || files.isEmpty()) {
+        QGraphicsView::dropEvent(event);
+        return;
+    }
+    QPointF at = mapToScene(event->position().toPoint());
+    for (const QString &name : files) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly) && insertPagePicture(file.readAll(), at))
+            at += QPointF(KVTwips::PerCm / 2, KVTwips::PerCm / 2); // several files fan out
+    }
+    event->acceptProposedAction();
 }

@@ -18,6 +18,8 @@
 
 class KVDocument;
 class KVPagedTextItem;
+class KVPictureItem;
+struct KVPagePicture;
 class KVTextDocument;
 class QMenu;
 
@@ -71,6 +73,11 @@ public:
     void undo();
     void redo();
 
+    // A picture that floats on the page the cursor is on, at its top-left
+    // margin (one undo step); false when the bytes are no readable picture.
+    // Picture files dropped on a page float there where they were dropped.
+    bool insertPagePicture(const QByteArray &data);
+
     // The choice text at a position of a text: its visible text becomes the
     // alternative (one undo step); its alternatives stay.
     static bool chooseAlternative(QTextDocument *text, int beginMarker, const QString &alternative);
@@ -95,6 +102,9 @@ protected:
     // A click on a check box toggles it; a press on a choice text offers its
     // alternatives 100 ms later, once the click itself is handled.
     void mousePressEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     // The pages of one section as they are shown.
@@ -110,6 +120,17 @@ private:
     void arrangeSection(int index, qreal left, qreal &top);
     void applyZoom();
     void paintPage(QPainter *painter, const Sheet &sheet, int page, bool firstOfDocument) const;
+    // Floating pictures: items for the sections' pictures, placed on their
+    // pages; every change is a step in the active text's undo history.
+    void showPictures();
+    void placePictures();
+    void setPictures(int section, const QList<KVPagePicture> &pictures);
+    void changePictures(int section, const QList<KVPagePicture> &pictures);
+    void pictureShaped(KVPictureItem *item);
+    bool removeSelectedPicture();
+    bool insertPagePicture(const QByteArray &data, const QPointF &at);
+    // The section and its page (counted within it) nearest to a point of the scene.
+    std::pair<int, int> pageAt(const QPointF &point, int section = -1) const;
     KVPagedTextItem *itemFor(KVTextDocument *text) const;
     KVPagedTextItem *addText(KVTextDocument *text, qreal width);
     void textFocused(QGraphicsTextItem *item);
@@ -123,6 +144,7 @@ private:
     KVDocument *m_document = nullptr;
     KVTextDocument *m_active = nullptr;
     QList<KVPagedTextItem *> m_items;
+    QList<KVPictureItem *> m_pictures;
     QList<Sheet> m_sheets;
     QHash<int, std::pair<KVPageRange, KVPageRange>> m_shownRanges;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
