@@ -1,13 +1,19 @@
 // The editing view page by page: pages and their breaks as printed, clicks,
-// the cursor and scrolling through the gaps between the pages.
+// the cursor and scrolling through the gaps between the pages; pictures
+// floating on the pages.
 
 #include "document/KVDocument.h"
+#include "document/KVDocumentIO.h"
 #include "document/KVPageLayout.h"
 #include "document/KVSectionPages.h"
 #include "document/widgets/KVDocumentEditor.h"
+#include "document/widgets/KVPictureItem.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
+#include <QMimeData>
+#include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -24,6 +30,10 @@ private slots:
     void pagesAreThePrintedPages();
     void clickOnALaterPageFindsItsText();
     void cursorAndScrollingPassTheGaps();
+    void floatingPictureIsShapedStepByStep();
+    void droppedPictureFileFloatsWhereDropped();
+    void resizeKeepsTheAspectRatio_data();
+    void resizeKeepsTheAspectRatio();
 };
 
 namespace {
@@ -66,6 +76,42 @@ Shown shownAt(const KVDocumentEditor &editor, const KVDocument &document, int po
     const QRectF paper = editor.pageRect(page);
     const qreal x = blockTop.x() + line.cursorToX(position - block.position()) + 5;
     return {page, paper.topLeft() + QPointF(section.pageSetup().marginLeft + x, pages[page].bodyTop + y - pages[page].from + line.height() / 2)};
+}
+
+QByteArray pngBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+KVPictureItem *pictureItem(KVDocumentEditor &editor)
+{
+    for (QGraphicsItem *item : editor.scene()->items()) {
+        if (auto *picture = dynamic_cast<KVPictureItem *>(item))
+            return picture;
+    }
+    return nullptr;
+}
+
+// A press, a move with the button held and a release, in viewport pixels.
+void drag(KVDocumentEditor &editor, const QPoint &from, const QPoint &to)
+{
+    QTest::mousePress(editor.viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, editor.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &move);
+    QTest::mouseRelease(editor.viewport(), Qt::LeftButton, {}, to);
+}
+
+void compareRects(const QRectF &actual, const QRectF &expected)
+{
+    const QRectF difference(actual.topLeft() - expected.topLeft(), actual.size() - expected.size());
+    QVERIFY2(qAbs(difference.x()) < 1 && qAbs(difference.y()) < 1 && qAbs(difference.width()) < 1 && qAbs(difference.height()) < 1,
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(actual.x()).arg(actual.y()).arg(actual.width()).arg(actual.height())));
 }
 
 } // namespace
@@ -149,6 +195,140 @@ void TestDocumentEditor::cursorAndScrollingPassTheGaps()
     const int end = editor.textCursor().position();
     const QRectF seen = editor.mapToScene(editor.viewport()->rect()).boundingRect();
     QVERIFY2(seen.contains(shownAt(editor, *document, end - 1).scene), "the cursor scrolled out of sight");
+}
+
+void TestDocumentEditor::floatingPictureIsShapedStepByStep()
+{
+    const std::unique_ptr<KVDocument> document = longDocument();
+    const QList<KVPagePicture> &pictures = document->section(0).pagePictures();
+    KVDocumentEditor editor;
+    editor.resize(800, 600);
+    editor.setDocument(document.get());
+    editor.setZoom(100);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const KVPageSetup setup = document->section(0).pageSetup();
+
+    // Typed text and the inserted picture are two steps, undone in turn.
+    const QList<KVSectionPage> pages = KVSectionPages::paginate(document->section(0), document->widowOrphanControl());
+    QTextCursor onPage2(document->body());
+    onPage2.setPosition(document->body()->documentLayout()->hitTest(QPointF(0, pages[1].from + 1), Qt::FuzzyHit));
+    editor.setTextCursor(onPage2);
+    QTest::keyClicks(&editor, QStringLiteral("x"));
+    const QString typed = document->body()->toPlainText();
+    QVERIFY(!editor.insertPagePicture("kein Bild"));
+    QVERIFY(pictures.isEmpty());
+    QVERIFY(editor.insertPagePicture(pngBytes(60, 30)));
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures[0].page, 1);
+    QCOMPARE(pictures[0].rect.topLeft(), QPointF(setup.marginLeft, setup.marginTop));
+    QCOMPARE(pictures[0].rect.width(), 2 * pictures[0].rect.height());
+    KVPictureItem *item = pictureItem(editor);
+    QVERIFY(item);
+    compareRects(item->pictureRect(), pictures[0].rect.translated(editor.pageRect(1).topLeft()));
+    editor.undo();
+    QVERIFY(pictures.isEmpty());
+    QCOMPARE(document->body()->toPlainText(), typed);
+    editor.undo();
+    QVERIFY(document->body()->toPlainText() != typed);
+    editor.redo();
+    editor.redo();
+    QCOMPARE(pictures.size(), 1);
+    const QRectF inserted = pictures[0].rect;
+
+    // Moved with the mouse: the same size somewhere else on its page.
+    const qreal scale = editor.transform().m11();
+    item = pictureItem(editor);
+    editor.centerOn(item->pictureRect().center());
+    const QPoint middle = editor.mapFromScene(item->pictureRect().center());
+    drag(editor, middle, middle + QPoint(40, 20));
+    QVERIFY(item->isSelected());
+    QCOMPARE(pictures[0].page, 1);
+    compareRects(pictures[0].rect, inserted.translated(40 / scale, 20 / scale));
+    const QRectF moved = pictures[0].rect;
+    editor.undo();
+    compareRects(pictures[0].rect, inserted);
+    editor.redo();
+    compareRects(pictures[0].rect, moved);
+
+    // Resized at its bottom right handle: larger, the top left corner and the aspect kept.
+    item = pictureItem(editor);
+    item->setSelected(true);
+    const QPoint corner = editor.mapFromScene(item->pictureRect().bottomRight());
+    drag(editor, corner, corner + QPoint(30, 2));
+    QVERIFY(pictures[0].rect.width() > moved.width() + 20 / scale);
+    QCOMPARE(pictures[0].rect.topLeft(), moved.topLeft());
+    QVERIFY(qAbs(pictures[0].rect.width() / pictures[0].rect.height() - 2) < 0.01);
+
+    // Kept in the file as it was shaped.
+    KVDocument copy;
+    QVERIFY(KVDocumentIO::read(KVDocumentIO::write(*document, KVDocumentFormat::Native), copy));
+    QCOMPARE(copy.section(0).pagePictures().size(), 1);
+    compareRects(copy.section(0).pagePictures()[0].rect, pictures[0].rect);
+    QCOMPARE(copy.section(0).pagePictures()[0].page, 1);
+    QVERIFY(copy.pictures().contains(pictures[0].name));
+
+    // Delete removes the selected picture, undo brings it back.
+    editor.setModified(false);
+    pictureItem(editor)->setSelected(true);
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    QVERIFY(pictures.isEmpty());
+    QVERIFY(pictureItem(editor) == nullptr);
+    QVERIFY(editor.isModified());
+    editor.undo();
+    QCOMPARE(pictures.size(), 1);
+    QVERIFY(pictureItem(editor));
+}
+
+void TestDocumentEditor::droppedPictureFileFloatsWhereDropped()
+{
+    QTemporaryDir dir;
+    const QString picture = dir.filePath(QStringLiteral("logo.png"));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(pngBytes(40, 40)) > 0);
+    file.close();
+    const std::unique_ptr<KVDocument> document = longDocument();
+    KVDocumentEditor editor;
+    editor.resize(800, 600);
+    editor.setDocument(document.get());
+    editor.setZoom(100);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    const QPointF target = editor.pageRect(2).topLeft() + QPointF(3000, 5000);
+    editor.centerOn(target);
+    const QPoint at = editor.mapFromScene(target);
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("notiz.txt"))), QUrl::fromLocalFile(picture)});
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(editor.viewport(), &drop);
+    const QList<KVPagePicture> &pictures = document->section(0).pagePictures();
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures[0].page, 2);
+    QVERIFY((pictures[0].rect.topLeft() - QPointF(3000, 5000)).manhattanLength() < 2 / editor.transform().m11());
+    QVERIFY(editor.isModified());
+}
+
+void TestDocumentEditor::resizeKeepsTheAspectRatio_data()
+{
+    QTest::addColumn<QPointF>("dragged");
+    QTest::addColumn<QRectF>("expected");
+    // A picture 2000 × 1000 whose top left corner stays where it is.
+    QTest::newRow("wider") << QPointF(3000, 1100) << QRectF(0, 0, 3000, 1500);
+    QTest::newRow("taller") << QPointF(2100, 2000) << QRectF(0, 0, 4000, 2000);
+    QTest::newRow("smaller") << QPointF(1000, 100) << QRectF(0, 0, 1000, 500);
+    QTest::newRow("across the fixed corner") << QPointF(-1000, -100) << QRectF(-1000, -500, 1000, 500);
+    QTest::newRow("never below the smallest size") << QPointF(10, 10) << QRectF(0, 0, 280, 140);
+}
+
+void TestDocumentEditor::resizeKeepsTheAspectRatio()
+{
+    QFETCH(QPointF, dragged);
+    QFETCH(QRectF, expected);
+    compareRects(KVPictureItem::resized(QRectF(0, 0, 2000, 1000), QPointF(0, 0), dragged), expected);
 }
 
 QTEST_MAIN(TestDocumentEditor)

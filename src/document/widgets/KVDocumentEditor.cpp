@@ -708,6 +708,7 @@ void KVDocumentEditor::changePictures(int section, const QList<KVPagePicture> &p
                                                     if (editor && editor->m_document == document && section < document->sectionCount())
                                                         editor->setPictures(section, shown);
                                                 }));
+    history->setModified(true); // an undo item of its own does not count as a change of the text
     setPictures(section, pictures);
 }
 
