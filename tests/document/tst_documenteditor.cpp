@@ -1,11 +1,14 @@
 // The editing view page by page: pages and their breaks as printed, clicks,
 // the cursor and scrolling through the gaps between the pages; pictures
-// floating on the pages.
+// floating on the pages; the print-area frame.
 
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVPageLayout.h"
+#include "document/KVPrintArea.h"
 #include "document/KVSectionPages.h"
+#include "document/KVTwips.h"
+#include "document/widgets/KVDefaultPrinter.h"
 #include "document/widgets/KVDocumentEditor.h"
 #include "document/widgets/KVPictureItem.h"
 
@@ -13,6 +16,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QMimeData>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QScrollBar>
 #include <QTest>
@@ -21,6 +25,8 @@
 #include <QTextLayout>
 
 #include <memory>
+
+Q_DECLARE_METATYPE(KVPrinterMargins)
 
 class TestDocumentEditor : public QObject
 {
@@ -34,6 +40,9 @@ private slots:
     void droppedPictureFileFloatsWhereDropped();
     void resizeKeepsTheAspectRatio_data();
     void resizeKeepsTheAspectRatio();
+    void printAreaFrame_data();
+    void printAreaFrame();
+    void printAreaShowsOnScreenOnly();
 };
 
 namespace {
@@ -329,6 +338,82 @@ void TestDocumentEditor::resizeKeepsTheAspectRatio()
     QFETCH(QPointF, dragged);
     QFETCH(QRectF, expected);
     compareRects(KVPictureItem::resized(QRectF(0, 0, 2000, 1000), QPointF(0, 0), dragged), expected);
+}
+
+void TestDocumentEditor::printAreaFrame_data()
+{
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("footerDistance");
+    QTest::addColumn<KVPrinterMargins>("margins");
+    QTest::addColumn<QRectF>("expected"); // in cm; empty: no frame
+    const KVPrinterMargins printer{0.5, 0.4, 0.3, 0.6};
+    QTest::newRow("footer in the strip") << false << 340 << printer << QRectF(QPointF(0.5, 0.3), QPointF(21.0012 - 0.4, 29.7004 - 0.6));
+    QTest::newRow("footer clear of the strip") << false << 720 << printer << QRectF();
+    QTest::newRow("landscape turns the strips") << true << 340 << printer << QRectF(QPointF(0.3, 0.4), QPointF(29.7004 - 0.6, 21.0012 - 0.5));
+    QTest::newRow("no printer, footer at 0.1 cm") << false << 56 << KVPrinterMargins() << QRectF(QPointF(0, 0), QPointF(21.0012, 29.7004));
+    QTest::newRow("no printer, footer beyond 0.1 cm") << false << 57 << KVPrinterMargins() << QRectF();
+}
+
+void TestDocumentEditor::printAreaFrame()
+{
+    QFETCH(bool, landscape);
+    QFETCH(int, footerDistance);
+    QFETCH(KVPrinterMargins, margins);
+    QFETCH(QRectF, expected);
+    KVPageSetup setup;
+    if (landscape)
+        std::swap(setup.paperWidth, setup.paperHeight);
+    setup.footerDistance = footerDistance;
+    const std::optional<QRectF> frame = KVPrintArea::frame(setup, margins);
+    QCOMPARE(frame.has_value(), !expected.isNull());
+    if (frame) {
+        const QRectF cm(KVTwips::toCm(frame->x()), KVTwips::toCm(frame->y()), KVTwips::toCm(frame->width()), KVTwips::toCm(frame->height()));
+        QVERIFY2((cm.topLeft() - expected.topLeft()).manhattanLength() < 0.001
+                     && (cm.bottomRight() - expected.bottomRight()).manhattanLength() < 0.001,
+                 qPrintable(QStringLiteral("%1,%2 - %3,%4").arg(cm.left()).arg(cm.top()).arg(cm.right()).arg(cm.bottom())));
+    }
+}
+
+// The label "Druckbereich: ..." shows red on yellow at the page's corner
+// where the footer reaches the printer's strip; nothing of it goes to paper.
+void TestDocumentEditor::printAreaShowsOnScreenOnly()
+{
+    const auto labelShown = [](int footerDistance, bool editor) {
+        KVDocument document;
+        KVPageSetup setup;
+        setup.footerDistance = footerDistance;
+        document.section(0).setPageSetup(setup);
+        QImage image;
+        if (editor) {
+            KVDocumentEditor view;
+            view.resize(600, 800);
+            view.setDocument(&document);
+            view.setZoomMode(KVDocumentEditor::ZoomMode::PageWidth);
+            view.show();
+            image = view.grab().toImage();
+            const QPoint corner = view.mapFromScene(view.pageRect(0).topLeft());
+            image = image.copy(QRect(corner, QSize(60, 8)));
+        } else {
+            image = QImage(600, 850, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            KVPageLayout(document).paintPage(painter, 0, QRectF(0, 0, 600, 850), KVPaintTarget::Printer);
+            painter.end();
+            image = image.copy(0, 0, 60, 8);
+        }
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y) == QColor(Qt::yellow))
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (PrinterMargins().bottom + 0.1 >= KVTwips::toCm(720))
+        QSKIP("the default printer's strip reaches a footer at 1.27 cm");
+    QVERIFY(labelShown(0, true));
+    QVERIFY(!labelShown(720, true));
+    QVERIFY(!labelShown(0, false));
 }
 
 QTEST_MAIN(TestDocumentEditor)

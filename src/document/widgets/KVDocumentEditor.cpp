@@ -1,5 +1,6 @@
 #include "document/widgets/KVDocumentEditor.h"
 
+#include "document/widgets/KVDefaultPrinter.h"
 #include "document/widgets/KVPagedTextItem.h"
 #include "document/widgets/KVPictureItem.h"
 
@@ -343,7 +344,16 @@ void KVDocumentEditor::paintPage(QPainter *painter, const Sheet &sheet, int page
     if (page != sheet.footerPage)
         paintText(p.footer, p.footerTop);
     background.paintOverText(*painter, paper.size(), firstOfDocument, KVPaintTarget::Screen);
+    if (const std::optional<QRectF> area = KVPrintArea::frame(setup, printer().margins))
+        KVPrintArea::paint(*painter, *area, printer().name);
     painter->restore();
+}
+
+const KVDocumentEditor::Printer &KVDocumentEditor::printer() const
+{
+    if (!m_printer)
+        m_printer = Printer{PrinterMargins(), PrinterName()};
+    return *m_printer;
 }
 void KVDocumentEditor::activateText(KVTextDocument *text)
 {

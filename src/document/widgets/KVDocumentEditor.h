@@ -8,6 +8,7 @@
 // (showRanges) are edited on the first page that prints them, or on the
 // section's first page; the other pages show their ranges as they are.
 
+#include "document/KVPrintArea.h"
 #include "document/KVSectionPages.h"
 #include "document/KVTextProperty.h"
 
@@ -15,6 +16,8 @@
 #include <QHash>
 #include <QList>
 #include <QTextCursor>
+
+#include <optional>
 
 class KVDocument;
 class KVPagedTextItem;
@@ -120,6 +123,13 @@ private:
     void arrangeSection(int index, qreal left, qreal &top);
     void applyZoom();
     void paintPage(QPainter *painter, const Sheet &sheet, int page, bool firstOfDocument) const;
+    // The default printer, asked once when the first page is painted.
+    struct Printer
+    {
+        KVPrinterMargins margins;
+        QString name;
+    };
+    const Printer &printer() const;
     // Floating pictures: items for the sections' pictures, placed on their
     // pages; every change is a step in the active text's undo history.
     void showPictures();
@@ -145,6 +155,7 @@ private:
     KVTextDocument *m_active = nullptr;
     QList<KVPagedTextItem *> m_items;
     QList<KVPictureItem *> m_pictures;
+    mutable std::optional<Printer> m_printer;
     QList<Sheet> m_sheets;
     QHash<int, std::pair<KVPageRange, KVPageRange>> m_shownRanges;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
