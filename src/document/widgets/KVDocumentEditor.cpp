@@ -584,6 +584,8 @@ int KVDocumentEditor::currentPage() const
 
 std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &point) const
 {
+    if (dynamic_cast<KVPictureItem *>(itemAt(point)))
+        return {nullptr, -1}; // a picture lies over the text there
     const QPointF scenePoint = mapToScene(point);
     // Headers and footers lie over the body's pages, so they are asked first.
     for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {

@@ -7,6 +7,8 @@
 // what is edited is what is printed. The header and footer chosen for editing
 // (showRanges) are edited on the first page that prints them, or on the
 // section's first page; the other pages show their ranges as they are.
+// Pictures floating on a page lie over the text; on screen each page also
+// shows the printer's print area where the footer may not be printed.
 
 #include "document/KVPrintArea.h"
 #include "document/KVSectionPages.h"
