@@ -2,9 +2,9 @@
 
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
-#include "document/KVPagination.h"
 #include "document/KVRowHeights.h"
 #include "document/KVTextFieldValue.h"
+#include "document/KVSectionPages.h"
 #include "document/KVTextGeometry.h"
 #include "document/KVTextOverlay.h"
 
@@ -13,9 +13,6 @@
 #include <QTextBlock>
 
 namespace {
-
-// A page keeps at least this much room for its body, whatever headers and footers take.
-constexpr qreal kMinBodyHeight = 567;
 
 qreal layOut(KVTextDocument *text, qreal width)
 {
@@ -78,44 +75,17 @@ KVPageLayout::KVPageLayout(KVDocument &document)
 void KVPageLayout::layOutSection(int index)
 {
     const KVSection &section = m_document.section(index);
-    const KVPageSetup setup = section.pageSetup();
-    const qreal width = setup.bodyWidth();
-
-    struct Frame
-    {
-        KVTextDocument *header, *footer;
-        qreal bodyTop, footerTop;
-    };
-    const auto frameFor = [&](int pageInSection) {
-        KVTextDocument *header = section.headerForPage(pageInSection);
-        KVTextDocument *footer = section.footerForPage(pageInSection);
-        const qreal headerHeight = layOut(header, width);
-        const qreal footerHeight = layOut(footer, width);
-        for (KVTextDocument *text : {header, footer}) {
+    const qreal width = section.pageSetup().bodyWidth();
+    for (int pageInSection : {0, 1}) {
+        for (KVTextDocument *text : {section.headerForPage(pageInSection), section.footerForPage(pageInSection)}) {
+            layOut(text, width);
             if (text && !m_pageFieldTexts.contains(text) && hasPageFields(text))
                 m_pageFieldTexts.append(text);
         }
-        Frame frame{header, footer, 0, 0};
-        frame.bodyTop = qMax<qreal>(setup.marginTop, setup.headerDistance + headerHeight);
-        frame.footerTop = setup.paperHeight - setup.footerDistance - footerHeight;
-        return frame;
-    };
-    const Frame first = frameFor(0);
-    const Frame other = frameFor(1);
-    const auto bodyHeight = [&](const Frame &frame) {
-        const qreal bottom = qMin<qreal>(setup.paperHeight - setup.marginBottom, frame.footerTop);
-        return qMax(kMinBodyHeight, bottom - frame.bodyTop);
-    };
-
-    KVTextDocument *body = section.body();
-    const qreal height = layOut(body, width);
-    const QList<KVPageSlice> slices = KVPagination::paginate(
-        KVTextGeometry::pageAtoms(*body), height,
-        [&](int page) { return bodyHeight(page == 0 ? first : other); }, m_document.widowOrphanControl());
-    for (int i = 0; i < slices.size(); ++i) {
-        const Frame &frame = i == 0 ? first : other;
-        m_pages.append(Page{index, i, slices[i].from, slices[i].to, frame.bodyTop, frame.footerTop, frame.header, frame.footer});
     }
+    layOut(section.body(), width);
+    for (const KVSectionPage &page : KVSectionPages::paginate(section, m_document.widowOrphanControl()))
+        m_pages.append(Page{index, page});
 }
 
 QSizeF KVPageLayout::pageSize(int page) const
@@ -135,8 +105,8 @@ void KVPageLayout::paintPage(QPainter &painter, int page, const QRectF &pageRect
 
 void KVPageLayout::paintPage(QPainter &painter, int page, KVPaintTarget target) const
 {
-    const Page &p = m_pages.at(page);
-    const KVSection &section = m_document.section(p.section);
+    const KVSectionPage &p = m_pages.at(page).page;
+    const KVSection &section = m_document.section(m_pages.at(page).section);
     const KVPageSetup setup = section.pageSetup();
     const QSizeF paper = setup.paperSize();
 

@@ -10,6 +10,7 @@
 // document make a new one.
 
 #include "document/KVBackground.h"
+#include "document/KVSectionPages.h"
 #include "document/KVTextProperty.h"
 
 #include <QList>
@@ -38,13 +39,7 @@ private:
     struct Page
     {
         int section = 0;
-        int pageInSection = 0;
-        qreal from = 0; // the slice of the body shown
-        qreal to = 0;
-        qreal bodyTop = 0;
-        qreal footerTop = 0;
-        KVTextDocument *header = nullptr;
-        KVTextDocument *footer = nullptr;
+        KVSectionPage page;
     };
 
     void layOutSection(int index);

@@ -239,6 +239,7 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
     entry(insert, QStringLiteral("Datei..."), [this] { InsertFile(); });
     QMenu *pictures = insert->addMenu(QStringLiteral("&Bild..."));
     entry(pictures, QStringLiteral("an Cursorposition in Text..."), [this] { InsertPicture(); });
+    entry(pictures, QStringLiteral("frei verschiebbar auf Seite..."), [this] { InsertPagePicture(); });
     entry(pictures, QStringLiteral("Hintergundbild (Wasserzeichen)  / Rahmen..."), [this] { EditBackground(); });
     entry(insert, QStringLiteral("Checkbox"), [this] {
         QTextCursor cursor = m_editor->textCursor();
@@ -270,6 +271,21 @@ void TfrmKVWPFormularEdit::InsertLine()
 // Pictures are kept in the document, so the template needs no file beside it.
 void TfrmKVWPFormularEdit::InsertPicture()
 {
+    insertPictureFile([this](const QByteArray &data) {
+        QTextCursor cursor = m_editor->textCursor();
+        const bool inserted = m_document->insertPicture(cursor, data);
+        m_editor->setTextCursor(cursor);
+        return inserted;
+    });
+}
+
+void TfrmKVWPFormularEdit::InsertPagePicture()
+{
+    insertPictureFile([this](const QByteArray &data) { return m_editor->insertPagePicture(data); });
+}
+
+void TfrmKVWPFormularEdit::insertPictureFile(const std::function<bool(const QByteArray &)> &insert)
+{
     if (m_editor->isReadOnly())
         return;
     const QString fileName = KVPrompt().openFileName(QStringLiteral("Bild einfügen"), m_dialogFolder,
@@ -277,10 +293,8 @@ void TfrmKVWPFormularEdit::InsertPicture()
     QFile file(fileName);
     if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
-    QTextCursor cursor = m_editor->textCursor();
-    if (!m_document->insertPicture(cursor, file.readAll()))
+    if (!insert(file.readAll()))
         KVPrompt().message(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" ist kein lesbares Bild."));
-    m_editor->setTextCursor(cursor);
 }
 
 void TfrmKVWPFormularEdit::EditBackground()

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class KVDataFieldResolver;
@@ -55,6 +56,7 @@ public:
     void ShowFormFieldDialog();
     void EditBackground();
     void InsertPicture();
+    void InsertPagePicture();
     void InsertLine();
 
     void done(int result) override;
@@ -64,6 +66,8 @@ private:
     void buildFormatMenus(QMenu *format, QMenu *tables);
     QToolBar *buildTopBar();
     QToolBar *buildFormatBar();
+    // Asks for a picture file and hands its bytes on; says so when they are no picture.
+    void insertPictureFile(const std::function<bool(const QByteArray &)> &insert);
     // Writes the document and marks it saved; a delivered template saved into
     // the forms folder is kept in the school's own templates as well.
     bool writeTo(const QString &fileName);

@@ -1,12 +1,20 @@
 #include "document/widgets/KVDocumentEditor.h"
 
+#include "document/widgets/KVDefaultPrinter.h"
+#include "document/widgets/KVPagedTextItem.h"
+#include "document/widgets/KVPictureItem.h"
+
 #include "document/KVBackground.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
-#include "document/KVTextOverlay.h"
 #include "document/KVTwips.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAbstractUndoItem>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QKeyEvent>
@@ -44,6 +52,62 @@ qreal heightOf(const QGraphicsTextItem *item)
     return item ? item->document()->documentLayout()->documentSize().height() : 0;
 }
 
+// The page that prints a header or footer range first; a range printed on no
+// page is edited on the first.
+int firstPageWith(const QList<KVSectionPage> &pages, KVTextDocument *KVSectionPage::*range, const KVTextDocument *text)
+{
+    for (int page = 0; page < pages.size(); ++page) {
+        if (pages[page].*range == text)
+            return page;
+    }
+    return 0;
+}
+
+// A change of a section's floating pictures in a text's undo history, so that
+// undo and redo take it in turn with the typing around it.
+class KVPictureChange : public QAbstractUndoItem
+{
+public:
+    using Apply = std::function<void(const QList<KVPagePicture> &)>;
+
+    KVPictureChange(QList<KVPagePicture> before, QList<KVPagePicture> after, Apply apply)
+        : m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_apply(std::move(apply))
+    {
+    }
+    void undo() override { m_apply(m_before); }
+    void redo() override { m_apply(m_after); }
+
+private:
+    QList<KVPagePicture> m_before;
+    QList<KVPagePicture> m_after;
+    Apply m_apply;
+};
+
+// Picture files are taken by their extension; what they hold is checked when they are read.
+QStringList pictureFiles(const QMimeData *data)
+{
+    static const QStringList suffixes{QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("png"), QStringLiteral("wmf")};
+    QStringList files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && suffixes.contains(QFileInfo(url.toLocalFile()).suffix().toLower()))
+            files.append(url.toLocalFile());
+    }
+    return files;
+}
+
+// A picture's own size on paper (96 dpi where it names none), no wider than the text.
+QSizeF naturalSize(const QImage &image, qreal widest)
+{
+    const qreal dpi = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96;
+    QSizeF size = QSizeF(image.size()) * (KVTwips::PerInch / dpi);
+    if (size.width() > widest)
+        size *= widest / size.width();
+    return size;
+}
+
 } // namespace
 
 KVDocumentEditor::KVDocumentEditor(QWidget *parent)
@@ -54,8 +118,10 @@ KVDocumentEditor::KVDocumentEditor(QWidget *parent)
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
     connect(scene(), &QGraphicsScene::focusItemChanged, this, [this](QGraphicsItem *now) {
-        if (auto *item = dynamic_cast<QGraphicsTextItem *>(now))
+        if (auto *item = dynamic_cast<QGraphicsTextItem *>(now)) {
+            scene()->clearSelection();
             textFocused(item);
+        }
     });
 }
 
@@ -109,10 +175,13 @@ int KVDocumentEditor::activeSection() const
 
 void KVDocumentEditor::detachTexts()
 {
-    for (QGraphicsTextItem *item : std::as_const(m_items))
+    for (KVPagedTextItem *item : std::as_const(m_items)) {
         item->document()->disconnect(this);
+        item->document()->documentLayout()->disconnect(this);
+    }
     scene()->clear();
     m_items.clear();
+    m_pictures.clear();
     m_sheets.clear();
 }
 
@@ -127,24 +196,27 @@ void KVDocumentEditor::rebuild()
     for (int index = 0; index < m_document->sectionCount(); ++index) {
         const KVSection &section = m_document->section(index);
         const qreal width = section.pageSetup().bodyWidth();
-        addText(shownHeader(index), width);
         addText(section.body(), width);
-        addText(shownFooter(index), width);
+        // Other pages show the header and footer being edited as well.
+        for (KVTextDocument *text : {shownHeader(index), shownFooter(index)}) {
+            if (addText(text, width))
+                connect(text, &QTextDocument::contentsChanged, viewport(), qOverload<>(&QWidget::update));
+        }
         m_sheets.append(Sheet());
     }
     if (!itemFor(m_active))
         m_active = m_document->body();
+    showPictures();
     arrange();
     activateText(m_active);
 }
 
-QGraphicsTextItem *KVDocumentEditor::addText(KVTextDocument *text, qreal width)
+KVPagedTextItem *KVDocumentEditor::addText(KVTextDocument *text, qreal width)
 {
     if (!text)
         return nullptr;
     text->setUndoRedoEnabled(true);
-    auto *item = new QGraphicsTextItem;
-    item->setDocument(text);
+    auto *item = new KVPagedTextItem(text);
     item->setTextWidth(width);
     item->setTextInteractionFlags(m_readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                              : Qt::TextEditorInteraction);
@@ -161,73 +233,72 @@ QGraphicsTextItem *KVDocumentEditor::addText(KVTextDocument *text, qreal width)
     return item;
 }
 
-QGraphicsTextItem *KVDocumentEditor::itemFor(KVTextDocument *text) const
+KVPagedTextItem *KVDocumentEditor::itemFor(KVTextDocument *text) const
 {
-    for (QGraphicsTextItem *item : m_items) {
+    for (KVPagedTextItem *item : m_items) {
         if (text && item->document() == text)
             return item;
     }
     return nullptr;
 }
 
-// Sheets one below the other; the body starts below the margin or below a
-// header that is taller than it, the footer sits on the last page of its sheet.
+// Pages one below the other, centred on the widest paper.
 void KVDocumentEditor::arrange()
 {
     if (!m_document)
         return;
     m_arranging = true;
-    qreal top = kGap;
     qreal widest = 0;
+    for (int index = 0; index < m_document->sectionCount(); ++index)
+        widest = qMax<qreal>(widest, m_document->section(index).pageSetup().paperWidth);
+    qreal top = kGap;
     for (int index = 0; index < m_document->sectionCount() && index < m_sheets.size(); ++index) {
-        const KVSection &section = m_document->section(index);
-        const KVPageSetup setup = section.pageSetup();
-        QGraphicsTextItem *header = itemFor(shownHeader(index));
-        QGraphicsTextItem *body = itemFor(section.body());
-        QGraphicsTextItem *footer = itemFor(shownFooter(index));
-        const qreal headerBottom = header ? setup.headerDistance + heightOf(header) : 0;
-        const qreal bodyTop = qMax<qreal>(setup.marginTop, headerBottom);
-        const qreal footerHeight = heightOf(footer);
-        const qreal needed = bodyTop + heightOf(body) + qMax<qreal>(setup.marginBottom, setup.footerDistance + footerHeight);
-        Sheet &sheet = m_sheets[index];
-        sheet.pageHeight = setup.paperHeight;
-        sheet.pages = qMax(1, int(std::ceil(needed / setup.paperHeight)));
-        sheet.rect = QRectF(0, top, setup.paperWidth, sheet.pages * sheet.pageHeight);
-        if (header)
-            header->setPos(setup.marginLeft, top + setup.headerDistance);
-        if (body)
-            body->setPos(setup.marginLeft, top + bodyTop);
-        if (footer)
-            footer->setPos(setup.marginLeft, sheet.rect.bottom() - setup.footerDistance - footerHeight);
-        widest = qMax<qreal>(widest, setup.paperWidth);
-        top = sheet.rect.bottom() + kGap;
-    }
-    // Sheets are centred on the widest one.
-    for (Sheet &sheet : m_sheets)
-        sheet.rect.moveLeft(kGap + (widest - sheet.rect.width()) / 2);
-    for (int index = 0; index < m_sheets.size(); ++index) {
-        const KVSection &section = m_document->section(index);
-        const qreal left = m_sheets[index].rect.left() + section.pageSetup().marginLeft;
-        for (KVTextDocument *text : {shownHeader(index), section.body(), shownFooter(index)}) {
-            if (QGraphicsTextItem *item = itemFor(text))
-                item->setX(left);
-        }
+        const qreal paperWidth = m_document->section(index).pageSetup().paperWidth;
+        arrangeSection(index, kGap + (widest - paperWidth) / 2, top);
     }
     scene()->setSceneRect(0, 0, widest + 2 * kGap, top);
+    placePictures();
     m_arranging = false;
     applyZoom();
     viewport()->update();
 }
 
-void KVDocumentEditor::drawForeground(QPainter *painter, const QRectF &rect)
+// The body is shown in slices, one on each page; the header and footer being
+// edited sit on the first page that prints them.
+void KVDocumentEditor::arrangeSection(int index, qreal left, qreal &top)
 {
-    for (const QGraphicsTextItem *item : std::as_const(m_items)) {
-        const QTransform transform = item->sceneTransform();
-        painter->save();
-        painter->setTransform(transform, true);
-        KVTextOverlay::paint(*painter, *item->document(), transform.inverted().mapRect(rect));
-        painter->restore();
+    const KVSection &section = m_document->section(index);
+    const KVPageSetup setup = section.pageSetup();
+    for (int page : {0, 1}) {
+        for (KVTextDocument *text : {section.headerForPage(page), section.footerForPage(page)}) {
+            if (text)
+                text->layOut(setup.bodyWidth());
+        }
     }
+    Sheet &sheet = m_sheets[index];
+    sheet.pages = KVSectionPages::paginate(section, m_document->widowOrphanControl());
+    sheet.rects.clear();
+    for (int page = 0; page < sheet.pages.size(); ++page) {
+        sheet.rects.append(QRectF(left, top, setup.paperWidth, setup.paperHeight));
+        top += setup.paperHeight + kGap;
+    }
+    const qreal textLeft = left + setup.marginLeft;
+    if (KVPagedTextItem *body = itemFor(section.body())) {
+        const qreal bodyTop = sheet.rects.first().top() + sheet.pages.first().bodyTop;
+        QList<KVPagedTextItem::Slice> slices;
+        for (int page = 0; page < sheet.pages.size(); ++page) {
+            const KVSectionPage &p = sheet.pages[page];
+            slices.append({p.from, p.to, sheet.rects[page].top() + p.bodyTop - bodyTop});
+        }
+        body->setPos(textLeft, bodyTop);
+        body->setSlices(slices);
+    }
+    sheet.headerPage = firstPageWith(sheet.pages, &KVSectionPage::header, shownHeader(index));
+    sheet.footerPage = firstPageWith(sheet.pages, &KVSectionPage::footer, shownFooter(index));
+    if (KVPagedTextItem *header = itemFor(shownHeader(index)))
+        header->setPos(textLeft, sheet.rects[sheet.headerPage].top() + setup.headerDistance);
+    if (KVPagedTextItem *footer = itemFor(shownFooter(index)))
+        footer->setPos(textLeft, sheet.rects[sheet.footerPage].bottom() - setup.footerDistance - heightOf(footer));
 }
 
 void KVDocumentEditor::drawBackground(QPainter *painter, const QRectF &rect)
@@ -235,33 +306,58 @@ void KVDocumentEditor::drawBackground(QPainter *painter, const QRectF &rect)
     painter->fillRect(rect, kBackdrop);
     if (!m_document)
         return;
-    const KVBackground background(*m_document);
-    QPen edge(Qt::gray, 0, Qt::DashLine);
     for (const Sheet &sheet : std::as_const(m_sheets)) {
-        if (!sheet.rect.intersects(rect))
-            continue;
-        painter->fillRect(sheet.rect.translated(40, 40), Qt::darkGray);
-        painter->fillRect(sheet.rect, Qt::white);
-        for (int page = 0; page < sheet.pages; ++page) {
-            painter->save();
-            painter->translate(sheet.rect.left(), sheet.rect.top() + page * sheet.pageHeight);
-            const QSizeF paper(sheet.rect.width(), sheet.pageHeight);
-            painter->setClipRect(QRectF(QPointF(0, 0), paper));
-            background.paintBehindText(*painter, paper);
-            background.paintOverText(*painter, paper, page == 0 && &sheet == &m_sheets.first(), KVPaintTarget::Screen);
-            painter->restore();
-            if (page > 0) {
-                painter->setPen(edge);
-                const qreal y = sheet.rect.top() + page * sheet.pageHeight;
-                painter->drawLine(QPointF(sheet.rect.left(), y), QPointF(sheet.rect.right(), y));
-            }
+        for (int page = 0; page < sheet.rects.size(); ++page) {
+            if (sheet.rects[page].adjusted(0, 0, 40, 40).intersects(rect))
+                paintPage(painter, sheet, page, &sheet == &m_sheets.first() && page == 0);
         }
     }
 }
 
+// The paper with what is drawn behind and over the text, and the header and
+// footer of pages that do not edit them.
+void KVDocumentEditor::paintPage(QPainter *painter, const Sheet &sheet, int page, bool firstOfDocument) const
+{
+    const QRectF &paper = sheet.rects[page];
+    const KVSectionPage &p = sheet.pages[page];
+    const int section = int(&sheet - m_sheets.constData());
+    const KVPageSetup setup = m_document->section(section).pageSetup();
+    const KVBackground background(*m_document);
+    painter->fillRect(paper.translated(40, 40), Qt::darkGray);
+    painter->fillRect(paper, Qt::white);
+    painter->save();
+    painter->translate(paper.topLeft());
+    painter->setClipRect(QRectF(QPointF(0, 0), paper.size()));
+    background.paintBehindText(*painter, paper.size());
+    const auto paintText = [&](KVTextDocument *text, qreal top) {
+        if (!text)
+            return;
+        painter->save();
+        painter->translate(setup.marginLeft, top);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        text->documentLayout()->draw(painter, context);
+        painter->restore();
+    };
+    if (page != sheet.headerPage)
+        paintText(p.header, setup.headerDistance);
+    if (page != sheet.footerPage)
+        paintText(p.footer, p.footerTop);
+    background.paintOverText(*painter, paper.size(), firstOfDocument, KVPaintTarget::Screen);
+    if (const std::optional<QRectF> area = KVPrintArea::frame(setup, printer().margins))
+        KVPrintArea::paint(*painter, *area, printer().name);
+    painter->restore();
+}
+
+const KVDocumentEditor::Printer &KVDocumentEditor::printer() const
+{
+    if (!m_printer)
+        m_printer = Printer{PrinterMargins(), PrinterName()};
+    return *m_printer;
+}
 void KVDocumentEditor::activateText(KVTextDocument *text)
 {
-    QGraphicsTextItem *item = itemFor(text);
+    KVPagedTextItem *item = itemFor(text);
     if (!item)
         return;
     if (m_active != text) {
@@ -284,14 +380,14 @@ void KVDocumentEditor::textFocused(QGraphicsTextItem *item)
 
 QTextCursor KVDocumentEditor::textCursor() const
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     return item ? item->textCursor() : QTextCursor();
 }
 
 void KVDocumentEditor::setTextCursor(const QTextCursor &cursor)
 {
     auto *text = static_cast<KVTextDocument *>(cursor.document());
-    QGraphicsTextItem *item = itemFor(text);
+    KVPagedTextItem *item = itemFor(text);
     if (!item)
         return;
     activateText(text);
@@ -301,21 +397,23 @@ void KVDocumentEditor::setTextCursor(const QTextCursor &cursor)
 
 void KVDocumentEditor::ensureCursorVisible()
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     if (!item)
         return;
     const QTextCursor cursor = item->textCursor();
     const QTextBlock block = cursor.block();
     const QRectF blockRect = m_active->documentLayout()->blockBoundingRect(block);
-    ensureVisible(item->mapRectToScene(blockRect), 20, 20);
+    ensureVisible(item->mapRectToScene(item->fromText(blockRect)), 20, 20);
 }
 
 void KVDocumentEditor::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
-    for (QGraphicsTextItem *item : std::as_const(m_items))
+    for (KVPagedTextItem *item : std::as_const(m_items))
         item->setTextInteractionFlags(readOnly ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
                                                : Qt::TextEditorInteraction);
+    if (m_document)
+        showPictures();
 }
 
 bool KVDocumentEditor::isModified() const
@@ -378,8 +476,8 @@ void KVDocumentEditor::applyZoom()
     qreal scale = screen * m_zoom / 100.0;
     if (m_zoomMode != ZoomMode::Fixed && content.width() > 0) {
         scale = viewport()->width() / content.width();
-        if (m_zoomMode == ZoomMode::WholePage && !m_sheets.isEmpty())
-            scale = qMin(scale, viewport()->height() / (m_sheets.first().pageHeight + 2 * kGap));
+        if (m_zoomMode == ZoomMode::WholePage && !m_sheets.isEmpty() && !m_sheets.first().rects.isEmpty())
+            scale = qMin(scale, viewport()->height() / (m_sheets.first().rects.first().height() + 2 * kGap));
         m_zoom = qBound(kMinZoom, qRound(scale / screen * 100), kMaxZoom);
     }
     setTransform(QTransform::fromScale(scale, scale));
@@ -398,7 +496,9 @@ void KVDocumentEditor::resizeEvent(QResizeEvent *event)
 // that it does not replace the selected text.
 void KVDocumentEditor::keyPressEvent(QKeyEvent *event)
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && removeSelectedPicture())
+        return;
+    KVPagedTextItem *item = itemFor(m_active);
     if (item && !m_readOnly) {
         QTextCursor cursor = item->textCursor();
         if (event->modifiers() == Qt::ControlModifier
@@ -425,7 +525,7 @@ void KVDocumentEditor::keyPressEvent(QKeyEvent *event)
 
 void KVDocumentEditor::undo()
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     if (!item || m_readOnly)
         return;
     QTextCursor cursor = item->textCursor();
@@ -435,7 +535,7 @@ void KVDocumentEditor::undo()
 
 void KVDocumentEditor::redo()
 {
-    QGraphicsTextItem *item = itemFor(m_active);
+    KVPagedTextItem *item = itemFor(m_active);
     if (!item || m_readOnly)
         return;
     QTextCursor cursor = item->textCursor();
@@ -447,50 +547,60 @@ int KVDocumentEditor::pageCount() const
 {
     int pages = 0;
     for (const Sheet &sheet : m_sheets)
-        pages += sheet.pages;
+        pages += int(sheet.rects.size());
     return pages;
 }
 
-int KVDocumentEditor::currentPage() const
+QRectF KVDocumentEditor::pageRect(int page) const
 {
-    QGraphicsTextItem *item = itemFor(m_active);
-    if (!item)
-        return 0;
-    const QTextCursor cursor = item->textCursor();
-    const QRectF block = m_active->documentLayout()->blockBoundingRect(cursor.block());
-    const qreal y = item->mapToScene(block.topLeft()).y();
-    int before = 0;
     for (const Sheet &sheet : m_sheets) {
-        if (y < sheet.rect.bottom())
-            return before + qBound(0, int((y - sheet.rect.top()) / sheet.pageHeight), sheet.pages - 1);
-        before += sheet.pages;
-    }
-    return qMax(0, before - 1);
-}
-
-QRectF KVDocumentEditor::currentPageRect() const
-{
-    int page = currentPage();
-    for (const Sheet &sheet : m_sheets) {
-        if (page < sheet.pages) {
-            const QRectF paper(sheet.rect.left(), sheet.rect.top() + page * sheet.pageHeight, sheet.rect.width(),
-                               sheet.pageHeight);
-            return viewportTransform().mapRect(paper);
-        }
-        page -= sheet.pages;
+        if (page < sheet.rects.size())
+            return sheet.rects.value(page);
+        page -= int(sheet.rects.size());
     }
     return QRectF();
 }
 
+int KVDocumentEditor::currentPage() const
+{
+    KVPagedTextItem *item = itemFor(m_active);
+    if (!item)
+        return 0;
+    const QTextCursor cursor = item->textCursor();
+    const QTextLayout *layout = cursor.block().layout();
+    const QTextLine line = layout ? layout->lineForTextPosition(cursor.positionInBlock()) : QTextLine();
+    const QPointF blockTop = m_active->documentLayout()->blockBoundingRect(cursor.block()).topLeft();
+    const qreal lineTop = line.isValid() ? line.y() : 0;
+    const qreal y = item->mapToScene(item->fromText(QRectF(blockTop + QPointF(0, lineTop), QSizeF(1, 1))).topLeft()).y();
+    int page = 0;
+    for (const Sheet &sheet : m_sheets) {
+        for (const QRectF &rect : sheet.rects) {
+            if (y < rect.bottom() + kGap)
+                return page;
+            ++page;
+        }
+    }
+    return qMax(0, page - 1);
+}
+
+QRectF KVDocumentEditor::currentPageRect() const
+{
+    return viewportTransform().mapRect(pageRect(currentPage()));
+}
+
 std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &point) const
 {
+    if (dynamic_cast<KVPictureItem *>(itemAt(point)))
+        return {nullptr, -1}; // a picture lies over the text there
     const QPointF scenePoint = mapToScene(point);
-    for (QGraphicsTextItem *item : m_items) {
+    // Headers and footers lie over the body's pages, so they are asked first.
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        KVPagedTextItem *item = *it;
         const QPointF local = item->mapFromScene(scenePoint);
         if (!item->boundingRect().contains(local))
             continue;
         auto *text = static_cast<KVTextDocument *>(item->document());
-        return {text, text->documentLayout()->hitTest(local, Qt::ExactHit)};
+        return {text, text->documentLayout()->hitTest(item->toText(local), Qt::ExactHit)};
     }
     return {nullptr, -1};
 }
@@ -554,4 +664,170 @@ bool KVDocumentEditor::chooseAlternative(QTextDocument *text, int beginMarker, c
         return true;
     }
     return false;
+}
+
+void KVDocumentEditor::showPictures()
+{
+    int count = 0;
+    for (int section = 0; section < m_document->sectionCount(); ++section)
+        count += int(m_document->section(section).pagePictures().size());
+    // A move or resize is reported by the item itself: it stays, only what it shows changes.
+    if (count != m_pictures.size()) {
+        qDeleteAll(m_pictures);
+        m_pictures.clear();
+    }
+    int next = 0;
+    for (int section = 0; section < m_document->sectionCount(); ++section) {
+        const QList<KVPagePicture> &pictures = m_document->section(section).pagePictures();
+        for (int index = 0; index < pictures.size(); ++index) {
+            const QImage image = m_document->pictures().image(pictures[index].name);
+            if (next == m_pictures.size()) {
+                auto *item = new KVPictureItem(image, pictures[index].rect.size(), [this](KVPictureItem *shaped) { pictureShaped(shaped); });
+                scene()->addItem(item);
+                m_pictures.append(item);
+            } else {
+                m_pictures[next]->setPicture(image, pictures[index].rect.size());
+            }
+            m_pictures[next]->setFlags(m_readOnly ? QGraphicsItem::GraphicsItemFlags()
+                                                  : QGraphicsItem::ItemIsSelectable | QGraphicsItem::ItemIsMovable
+                                                        | QGraphicsItem::ItemIsFocusable);
+            m_pictures[next++]->setPlace(section, index);
+        }
+    }
+}
+
+// A picture on a page the body no longer reaches is not printed, so it is not shown either.
+void KVDocumentEditor::placePictures()
+{
+    for (KVPictureItem *item : std::as_const(m_pictures)) {
+        const KVPagePicture &picture = m_document->section(item->section()).pagePictures().at(item->index());
+        const QList<QRectF> pages = m_sheets.value(item->section()).rects;
+        item->setVisible(picture.page < pages.size());
+        if (picture.page < pages.size())
+            item->setPos(pages[picture.page].topLeft() + picture.rect.topLeft());
+    }
+}
+
+void KVDocumentEditor::setPictures(int section, const QList<KVPagePicture> &pictures)
+{
+    m_document->section(section).pagePictures() = pictures;
+    showPictures();
+    placePictures();
+    updateModified();
+}
+
+void KVDocumentEditor::changePictures(int section, const QList<KVPagePicture> &pictures)
+{
+    KVTextDocument *history = itemFor(m_active) ? m_active : m_document->section(section).body();
+    const QPointer<KVDocumentEditor> editor(this);
+    KVDocument *document = m_document;
+    history->appendUndoItem(new KVPictureChange(m_document->section(section).pagePictures(), pictures,
+                                                [editor, document, section](const QList<KVPagePicture> &shown) {
+                                                    if (editor && editor->m_document == document && section < document->sectionCount())
+                                                        editor->setPictures(section, shown);
+                                                }));
+    history->setModified(true); // an undo item of its own does not count as a change of the text
+    setPictures(section, pictures);
+}
+
+// The page under the picture's centre takes it; its place is kept from that page's corner.
+void KVDocumentEditor::pictureShaped(KVPictureItem *item)
+{
+    const QRectF shown = item->pictureRect();
+    const auto [section, page] = pageAt(shown.center(), item->section());
+    QList<KVPagePicture> pictures = m_document->section(section).pagePictures();
+    KVPagePicture &picture = pictures[item->index()];
+    picture.page = page;
+    picture.rect = shown.translated(-m_sheets[section].rects[page].topLeft());
+    changePictures(section, pictures);
+}
+
+bool KVDocumentEditor::removeSelectedPicture()
+{
+    for (KVPictureItem *item : std::as_const(m_pictures)) {
+        if (!item->isSelected() || m_readOnly)
+            continue;
+        QList<KVPagePicture> pictures = m_document->section(item->section()).pagePictures();
+        pictures.removeAt(item->index());
+        changePictures(item->section(), pictures);
+        return true;
+    }
+    return false;
+}
+
+std::pair<int, int> KVDocumentEditor::pageAt(const QPointF &point, int section) const
+{
+    std::pair<int, int> nearest{qMax(0, section), 0};
+    qreal distance = std::numeric_limits<qreal>::max();
+    for (int s = 0; s < m_sheets.size(); ++s) {
+        for (int page = 0; page < m_sheets[s].rects.size() && (section < 0 || s == section); ++page) {
+            const QRectF &rect = m_sheets[s].rects[page];
+            const qreal away = qMax<qreal>(0, qMax(rect.top() - point.y(), point.y() - rect.bottom()));
+            if (away < distance) {
+                distance = away;
+                nearest = {s, page};
+            }
+        }
+    }
+    return nearest;
+}
+
+bool KVDocumentEditor::insertPagePicture(const QByteArray &data)
+{
+    int page = currentPage();
+    for (int section = 0; section < m_sheets.size(); ++section) {
+        if (page < m_sheets[section].rects.size()) {
+            const KVPageSetup setup = m_document->section(section).pageSetup();
+            return insertPagePicture(data, m_sheets[section].rects[page].topLeft() + QPointF(setup.marginLeft, setup.marginTop));
+        }
+        page -= int(m_sheets[section].rects.size());
+    }
+    return false;
+}
+
+bool KVDocumentEditor::insertPagePicture(const QByteArray &data, const QPointF &at)
+{
+    if (!m_document || m_readOnly)
+        return false;
+    const QString name = m_document->pictures().add(data);
+    if (name.isEmpty())
+        return false;
+    const auto [section, page] = pageAt(at);
+    const QSizeF size = naturalSize(m_document->pictures().image(name), m_document->section(section).pageSetup().bodyWidth());
+    QList<KVPagePicture> pictures = m_document->section(section).pagePictures();
+    pictures.append({name, QRectF(at - m_sheets[section].rects[page].topLeft(), size), page});
+    changePictures(section, pictures);
+    return true;
+}
+
+void KVDocumentEditor::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!m_readOnly && !pictureFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QGraphicsView::dragEnterEvent(event);
+}
+
+void KVDocumentEditor::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!m_readOnly && !pictureFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QGraphicsView::dragMoveEvent(event);
+}
+
+void KVDocumentEditor::dropEvent(QDropEvent *event)
+{
+    const QStringList files = pictureFiles(event->mimeData());
+    if (m_readOnly || files.isEmpty()) {
+        QGraphicsView::dropEvent(event);
+        return;
+    }
+    QPointF at = mapToScene(event->position().toPoint());
+    for (const QString &name : files) {
+        QFile file(name);
+        if (file.open(QIODevice::ReadOnly) && insertPagePicture(file.readAll(), at))
+            at += QPointF(KVTwips::PerCm / 2, KVTwips::PerCm / 2); // several files fan out
+    }
+    event->acceptProposedAction();
 }

@@ -1,15 +1,17 @@
 #pragma once
-// Editing a whole document on paper: every section is a sheet of its paper
-// width with the header of its first page at the top, the body below it and
-// the footer at the foot; where the body runs onto the next page the sheet
-// grows by a page and a dashed line marks the paper's edge. The texts are the
-// document's own, edited in place (their undo stacks are switched on), laid
-// out in twips and shown scaled, so what is edited is what is printed.
-//
-// The pages as they are printed, with gaps between them, are the preview's
-// (KVPageView); this view keeps the body in one piece so the cursor can move
-// freely through it.
+// Editing a whole document on paper, page by page as it is printed: every
+// page is a sheet of its own with a gap to the next, the body breaks where
+// the printout breaks it (KVSectionPages), and every page shows the header
+// and footer of its range. The texts are the document's own, edited in place
+// (their undo stacks are switched on), laid out in twips and shown scaled, so
+// what is edited is what is printed. The header and footer chosen for editing
+// (showRanges) are edited on the first page that prints them, or on the
+// section's first page; the other pages show their ranges as they are.
+// Pictures floating on a page lie over the text; on screen each page also
+// shows the printer's print area where the footer may not be printed.
 
+#include "document/KVPrintArea.h"
+#include "document/KVSectionPages.h"
 #include "document/KVTextProperty.h"
 
 #include <QGraphicsView>
@@ -17,9 +19,13 @@
 #include <QList>
 #include <QTextCursor>
 
+#include <optional>
+
 class KVDocument;
+class KVPagedTextItem;
+class KVPictureItem;
+struct KVPagePicture;
 class KVTextDocument;
-class QGraphicsTextItem;
 class QMenu;
 
 class KVDocumentEditor : public QGraphicsView
@@ -72,13 +78,20 @@ public:
     void undo();
     void redo();
 
+    // A picture that floats on the page the cursor is on, at its top-left
+    // margin (one undo step); false when the bytes are no readable picture.
+    // Picture files dropped on a page float there where they were dropped.
+    bool insertPagePicture(const QByteArray &data);
+
     // The choice text at a position of a text: its visible text becomes the
     // alternative (one undo step); its alternatives stay.
     static bool chooseAlternative(QTextDocument *text, int beginMarker, const QString &alternative);
 
-    // Pages of all sheets, and the page (from 0) the cursor is on.
+    // Pages of all sections, and the page (from 0) the cursor is on.
     int pageCount() const;
     int currentPage() const;
+    // Where a page (from 0) lies in the scene, in twips.
+    QRectF pageRect(int page) const;
     // For the rulers: the paper of the page the cursor is on, in viewport
     // pixels, and screen pixels per twip at the current zoom.
     QRectF currentPageRect() const;
@@ -96,25 +109,48 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
-    // What Qt's layout leaves out goes over the texts (see KVTextOverlay).
-    void drawForeground(QPainter *painter, const QRectF &rect) override;
     void keyPressEvent(QKeyEvent *event) override;
     // A click on a check box toggles it; a press on a choice text offers its
     // alternatives 100 ms later, once the click itself is handled.
     void mousePressEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    // The pages of one section as they are shown.
     struct Sheet
     {
-        QRectF rect; // in twips
-        qreal pageHeight = 0;
-        int pages = 1;
+        QList<KVSectionPage> pages;
+        QList<QRectF> rects; // in the scene, twips
+        int headerPage = 0; // where the header and footer being edited are
+        int footerPage = 0;
     };
 
     void arrange();
+    void arrangeSection(int index, qreal left, qreal &top);
     void applyZoom();
-    QGraphicsTextItem *itemFor(KVTextDocument *text) const;
-    QGraphicsTextItem *addText(KVTextDocument *text, qreal width);
+    void paintPage(QPainter *painter, const Sheet &sheet, int page, bool firstOfDocument) const;
+    // The default printer, asked once when the first page is painted.
+    struct Printer
+    {
+        KVPrinterMargins margins;
+        QString name;
+    };
+    const Printer &printer() const;
+    // Floating pictures: items for the sections' pictures, placed on their
+    // pages; every change is a step in the active text's undo history.
+    void showPictures();
+    void placePictures();
+    void setPictures(int section, const QList<KVPagePicture> &pictures);
+    void changePictures(int section, const QList<KVPagePicture> &pictures);
+    void pictureShaped(KVPictureItem *item);
+    bool removeSelectedPicture();
+    bool insertPagePicture(const QByteArray &data, const QPointF &at);
+    // The section and its page (counted within it) nearest to a point of the scene.
+    std::pair<int, int> pageAt(const QPointF &point, int section = -1) const;
+    KVPagedTextItem *itemFor(KVTextDocument *text) const;
+    KVPagedTextItem *addText(KVTextDocument *text, qreal width);
     void textFocused(QGraphicsTextItem *item);
     // The text and the position in it under a point of the viewport; -1 for none.
     std::pair<KVTextDocument *, int> positionAt(const QPoint &point) const;
@@ -125,7 +161,9 @@ private:
 
     KVDocument *m_document = nullptr;
     KVTextDocument *m_active = nullptr;
-    QList<QGraphicsTextItem *> m_items;
+    QList<KVPagedTextItem *> m_items;
+    QList<KVPictureItem *> m_pictures;
+    mutable std::optional<Printer> m_printer;
     QList<Sheet> m_sheets;
     QHash<int, std::pair<KVPageRange, KVPageRange>> m_shownRanges;
     ZoomMode m_zoomMode = ZoomMode::PageWidth;
