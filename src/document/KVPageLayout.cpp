@@ -40,25 +40,6 @@ bool hasPageFields(const QTextDocument *text)
 // Paragraphs with a rule below them: the line runs under their text from indent
 // to indent. It belongs to the page that shows the paragraph's last line, even
 // where it hangs below the slice of the body that page shows.
-void paintParagraphRules(QPainter &painter, QTextDocument *text, const QRectF &clip)
-{
-    for (auto it = text->rootFrame()->begin(); !it.atEnd(); ++it) {
-        const QTextBlock block = it.currentBlock();
-        const qreal width = block.blockFormat().doubleProperty(KVTextProperty::BorderBottom);
-        if (!block.isValid() || width <= 0)
-            continue;
-        const qreal bottom = text->documentLayout()->blockBoundingRect(block).bottom();
-        if (bottom <= clip.top() || bottom > clip.bottom() + 0.5)
-            continue;
-        const qreal y = bottom + width / 2;
-        const QTextBlockFormat format = block.blockFormat();
-        painter.save();
-        painter.setPen(QPen(Qt::black, width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(QPointF(format.leftMargin(), y), QPointF(text->textWidth() - format.rightMargin(), y));
-        painter.restore();
-    }
-}
-
 } // namespace
 
 KVPageLayout::KVPageLayout(KVDocument &document)
@@ -174,5 +155,5 @@ void KVPageLayout::paintText(QPainter &painter, KVTextDocument *text, const QRec
     text->documentLayout()->draw(&painter, context);
     KVTextOverlay::paint(painter, *text, clip);
     painter.restore();
-    paintParagraphRules(painter, text, clip);
+    KVTextOverlay::paintParagraphRules(painter, *text, clip);
 }

@@ -7,6 +7,7 @@
 #include "document/KVPageLayout.h"
 #include "document/KVPrintArea.h"
 #include "document/KVSectionPages.h"
+#include "document/KVTextProperty.h"
 #include "document/KVTwips.h"
 #include "document/widgets/KVDefaultPrinter.h"
 #include "document/widgets/KVDocumentEditor.h"
@@ -43,6 +44,7 @@ private slots:
     void printAreaFrame_data();
     void printAreaFrame();
     void printAreaShowsOnScreenOnly();
+    void paragraphRulesShowAsOnPaper();
 };
 
 namespace {
@@ -414,6 +416,46 @@ void TestDocumentEditor::printAreaShowsOnScreenOnly()
     QVERIFY(labelShown(0, true));
     QVERIFY(!labelShown(720, true));
     QVERIFY(!labelShown(0, false));
+}
+
+// A rule under a paragraph (the line below a letterhead) is drawn in the
+// editor as on paper, on the first page and on later ones.
+void TestDocumentEditor::paragraphRulesShowAsOnPaper()
+{
+    const auto darkRows = [](bool rule, bool onSecondPage) {
+        KVDocument document;
+        QTextCursor cursor(document.body());
+        if (onSecondPage) {
+            QTextBlockFormat breakAfter;
+            breakAfter.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysAfter);
+            cursor.setBlockFormat(breakAfter);
+            cursor.insertBlock(QTextBlockFormat());
+        }
+        QTextBlockFormat format;
+        if (rule)
+            format.setProperty(KVTextProperty::BorderBottom, 30.0);
+        cursor.setBlockFormat(format);
+        KVDocumentEditor editor;
+        editor.resize(800, 600);
+        editor.setDocument(&document);
+        editor.show();
+        QCoreApplication::processEvents();
+        const QRectF page = editor.pageRect(onSecondPage ? 1 : 0);
+        editor.centerOn(QPointF(page.center().x(), page.top() + 4000)); // the page's upper part
+        const QImage image = editor.viewport()->grab().toImage();
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            int dark = 0;
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+            rows += dark > image.width() / 3 ? 1 : 0;
+        }
+        return rows;
+    };
+    for (const bool secondPage : {false, true}) {
+        QCOMPARE(darkRows(false, secondPage), 0);
+        QVERIFY2(darkRows(true, secondPage) > 0, secondPage ? "page 2" : "page 1");
+    }
 }
 
 QTEST_MAIN(TestDocumentEditor)

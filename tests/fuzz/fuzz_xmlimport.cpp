@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     try {
-        const TKVXmlNode root = ParseXml(bytes);
+        // As the import reads: the recommendation part is left out before parsing.
+        const TKVXmlNode root = ParseXml(bytes, {QStringLiteral("Deredozidivozidivevirev")});
         for (const char *list : {"Schueler", "Zeugnisse"})
             if (const TKVXmlNode *pupils = root.Child(QString::fromLatin1(list)))
                 for (const TKVXmlNode &pupil : pupils->children)

@@ -111,6 +111,7 @@ void KVPagedTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
     if (m_slices.isEmpty()) {
         QGraphicsTextItem::paint(painter, option, widget);
         KVTextOverlay::paint(*painter, *document(), option->exposedRect);
+        KVTextOverlay::paintParagraphRules(*painter, *document(), option->exposedRect);
         return;
     }
     QStyleOptionGraphicsItem part(*option);
@@ -127,6 +128,9 @@ void KVPagedTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
         painter->save();
         painter->translate(0, offset);
         QGraphicsTextItem::paint(painter, &part, widget);
+        // A rule belongs to the page its paragraph ends on, also where that is the page's last line.
+        KVTextOverlay::paintParagraphRules(*painter, *document(),
+                                           QRectF(inText.left(), slice.from, inText.width(), slice.to - slice.from));
         painter->setClipRect(inText, Qt::IntersectClip);
         KVTextOverlay::paint(*painter, *document(), inText);
         painter->restore();
