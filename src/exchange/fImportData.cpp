@@ -2,6 +2,7 @@
 
 #include "core/KVPrompt.h"
 #include "core/KVWaitCursor.h"
+#include "core/widgets/KVHeadingLabel.h"
 #include "exchange/KVDbaseImport.h"
 #include "exchange/KVExchangeActions.h"
 #include "exchange/KVExchangeError.h"
@@ -45,12 +46,7 @@ TfrmImportData::TfrmImportData(TdmData &data, QWidget *parent)
     setObjectName(QStringLiteral("TfrmImportData"));
     setWindowTitle(QStringLiteral("Deredozidivozidivevirev"));
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("Schülerdaten aus dBase-Datei einlesen"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
-    layout->addWidget(heading);
+    layout->addWidget(NewHeadingLabel(QStringLiteral("Schülerdaten aus dBase-Datei einlesen"), this));
 
     auto *btDatei = new QPushButton(QStringLiteral("dBase-Datei auswählen"), this);
     btDatei->setObjectName(QStringLiteral("btDatei"));

@@ -2,6 +2,7 @@
 
 #include "core/KVPrompt.h"
 #include "core/KVWaitCursor.h"
+#include "core/widgets/KVHeadingLabel.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVSZ4Import.h"
 #include "exchange/KVSchoolYearChoice.h"
@@ -37,12 +38,7 @@ TfrmImportSZ4::TfrmImportSZ4(TdmData &data, QWidget *parent)
     setObjectName(QStringLiteral("TfrmImportSZ4"));
     setWindowTitle(QStringLiteral("Deredozidivozidivevirev"));
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(QStringLiteral("Datenimport aus RizavUDUDADU 4"), this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
-    layout->addWidget(heading);
+    layout->addWidget(NewHeadingLabel(QStringLiteral("Datenimport aus RizavUDUDADU 4"), this));
 
     auto *form = new QFormLayout;
     cbSchuljahr = new QComboBox(this);

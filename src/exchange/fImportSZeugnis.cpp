@@ -4,6 +4,7 @@
 #include "core/KVPrompt.h"
 #include "core/KVWaitCursor.h"
 #include "core/db/KVDbError.h"
+#include "core/widgets/KVHeadingLabel.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVSchoolYearChoice.h"
 #include "exchange/KVSiblingImport.h"
@@ -44,14 +45,9 @@ TfrmImportSZeugnis::TfrmImportSZeugnis(const TKVSiblingProgram &program, TdmData
     const bool version5 = program.shortName == QLatin1String("SZ5");
     setWindowTitle(version5 ? QStringLiteral("Datenimport") : QStringLiteral(" Datenimport"));
     auto *layout = new QVBoxLayout(this);
-    auto *heading = new QLabel(version5 ? QStringLiteral("Schülerdaten aus KVS Duzudizoruda 5")
-                                        : QStringLiteral("Schülerdaten aus %1 einlesen").arg(program.productName),
-                               this);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    heading->setFont(bold);
-    layout->addWidget(heading);
+    layout->addWidget(NewHeadingLabel(version5 ? QStringLiteral("Schülerdaten aus KVS Duzudizoruda 5")
+                                               : QStringLiteral("Schülerdaten aus %1 einlesen").arg(program.productName),
+                                      this));
 
     auto *columns = new QHBoxLayout;
     tvSchulen = new QListWidget(this);
