@@ -28,17 +28,6 @@
 
 namespace {
 
-template<typename Execute>
-bool runDialog(Execute execute, const std::function<void(QDialog *)> &user)
-{
-    WhenShown([user](QDialog *dialog) {
-        user(dialog);
-        if (dialog->isVisible())
-            dialog->accept();
-    });
-    return execute();
-}
-
 QTextTable *firstTable(QTextDocument *text)
 {
     for (QTextFrame *frame : text->rootFrame()->childFrames())
@@ -240,7 +229,7 @@ void TestTableProperties::dialogWorksOnSelectionOrCurrentCellInOneStep()
     QTextCursor cells = table->cellAt(0, 1).firstCursorPosition();
     cells.setPosition(table->cellAt(1, 2).firstCursorPosition().position(), QTextCursor::KeepAnchor);
     editor.setTextCursor(cells);
-    QVERIFY(runDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *d) {
         QVERIFY(child<QDoubleSpinBox>(d, "seTabelleBreite")->isEnabled());
         QCOMPARE(child<QDoubleSpinBox>(d, "seZelleBreite")->value(), 0.0);
         QCOMPARE(child<QComboBox>(d, "cbZeileHoehe")->currentText(), QStringLiteral("mindestens"));
@@ -267,17 +256,17 @@ void TestTableProperties::dialogWorksOnSelectionOrCurrentCellInOneStep()
 
     // Without a selection only the cursor's cell.
     editor.setTextCursor(table->cellAt(2, 0).firstCursorPosition());
-    QVERIFY(runDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *d) {
         child<QComboBox>(d, "cbAusrichtung")->setCurrentText(QStringLiteral("unten"));
     }));
     QCOMPARE(alignment(table->cellAt(2, 0)), QStringLiteral("unten"));
     QCOMPARE(alignment(table->cellAt(2, 1)), QString());
     // Cancelled or unchanged: nothing is written.
-    QVERIFY(!runDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(!RunDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *d) {
         child<QComboBox>(d, "cbAusrichtung")->setCurrentText(QStringLiteral("oben"));
         d->reject();
     }));
-    QVERIFY(!runDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *) {}));
+    QVERIFY(!RunDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *) {}));
     QCOMPARE(alignment(table->cellAt(2, 0)), QStringLiteral("unten"));
     QVERIFY(undoneInOneStep(document.body()));
 }
@@ -288,7 +277,7 @@ void TestTableProperties::dialogOutsideATableChangesNothing()
     QTextCursor(document.body()).insertText(QStringLiteral("kein Tisch"));
     KVDocumentEditor editor;
     editor.setDocument(&document);
-    QVERIFY(!runDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(!RunDialog([&] { return TfrmTabelleneigenschaften::Execute(editor); }, [](QDialog *d) {
         for (const char *name : {"seTabelleBreite", "seZeileHoehe", "seZelleBreite"})
             QVERIFY(!child<QDoubleSpinBox>(d, name)->isEnabled());
         for (const char *name : {"cbZeileHoehe", "cbAusrichtung"})
@@ -341,7 +330,7 @@ void TestTableProperties::breakControlOnSelectedParagraphs()
     QTextCursor selection(document.body()->findBlockByNumber(0));
     selection.setPosition(document.body()->findBlockByNumber(1).position() + 2, QTextCursor::KeepAnchor);
     editor.setTextCursor(selection);
-    QVERIFY(runDialog([&] { return TfrmKVWPTAbsatzkontrolle::EditBreakControl(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmKVWPTAbsatzkontrolle::EditBreakControl(editor); }, [](QDialog *d) {
         QVERIFY(child<QCheckBox>(d, "cbAbsatzkontrolle")->isChecked());
         QVERIFY(!child<QCheckBox>(d, "cbNichtTrennen")->isChecked());
         child<QCheckBox>(d, "cbAbsatzkontrolle")->setChecked(false);
@@ -367,7 +356,7 @@ void TestTableProperties::breakControlOnSelectedParagraphs()
 
     // Without a selection the current paragraph only; the dialog shows it.
     editor.setTextCursor(QTextCursor(document.body()->findBlockByNumber(1)));
-    QVERIFY(runDialog([&] { return TfrmKVWPTAbsatzkontrolle::EditBreakControl(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmKVWPTAbsatzkontrolle::EditBreakControl(editor); }, [](QDialog *d) {
         QVERIFY(!child<QCheckBox>(d, "cbAbsatzkontrolle")->isChecked());
         QVERIFY(child<QCheckBox>(d, "cbZusammenhalten")->isChecked());
         child<QCheckBox>(d, "cbZusammenhalten")->setChecked(false);

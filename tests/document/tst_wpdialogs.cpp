@@ -32,18 +32,6 @@
 
 namespace {
 
-// Runs a dialog's Execute with the user's steps, then OK unless they closed it.
-template<typename Execute>
-bool runDialog(Execute execute, const std::function<void(QDialog *)> &user)
-{
-    WhenShown([user](QDialog *dialog) {
-        user(dialog);
-        if (dialog->isVisible())
-            dialog->accept();
-    });
-    return execute();
-}
-
 QTextCursor selectParagraph(KVDocumentEditor &editor, int index)
 {
     QTextCursor cursor(editor.activeText()->findBlockByNumber(index));
@@ -81,7 +69,7 @@ void TestWPDialogs::everyDialogRoundTrips()
     editor.setDocument(&document);
 
     selectParagraph(editor, 0);
-    QVERIFY(runDialog([&] { return TfrmWPZeichen::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPZeichen::Execute(editor); }, [](QDialog *d) {
         child<QDoubleSpinBox>(d, "seGroesse")->setValue(14);
         child<QCheckBox>(d, "cbFett")->setChecked(true);
         child<QCheckBox>(d, "cbDurchgestrichen")->setChecked(true);
@@ -89,7 +77,7 @@ void TestWPDialogs::everyDialogRoundTrips()
         child<QComboBox>(d, "cbPosition")->setCurrentIndex(1);
     }));
     selectParagraph(editor, 1);
-    QVERIFY(runDialog([&] { return TfrmWPAbsatz::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPAbsatz::Execute(editor); }, [](QDialog *d) {
         child<QComboBox>(d, "cbAusrichtung")->setCurrentIndex(1);
         child<QDoubleSpinBox>(d, "seLinks")->setValue(1.5);
         child<QDoubleSpinBox>(d, "seNach")->setValue(6);
@@ -99,7 +87,7 @@ void TestWPDialogs::everyDialogRoundTrips()
         child<QCheckBox>(d, "cbAbsatzkontrolle")->setChecked(false);
     }));
     selectParagraph(editor, 2);
-    QVERIFY(runDialog([&] { return TfrmWPTabulator::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPTabulator::Execute(editor); }, [](QDialog *d) {
         auto *tabs = static_cast<TfrmWPTabulator *>(d);
         child<QDoubleSpinBox>(d, "sePosition")->setValue(5);
         child<QComboBox>(d, "cbArt")->setCurrentIndex(3); // decimal
@@ -111,7 +99,7 @@ void TestWPDialogs::everyDialogRoundTrips()
         tabs->Setzen();
     }));
     selectParagraph(editor, 0);
-    QVERIFY(runDialog([&] { return TfrmWPRahmen::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPRahmen::Execute(editor); }, [](QDialog *d) {
         child<QDoubleSpinBox>(d, "seLinie")->setValue(1);
         child<QComboBox>(d, "cbSchattierung")->setCurrentText(QStringLiteral("Hellgrau"));
     }));
@@ -124,12 +112,12 @@ void TestWPDialogs::everyDialogRoundTrips()
         list->setCurrentItem(list->findItems(QStringLiteral("Hervorhebung"), Qt::MatchStartsWith).value(0));
         QVERIFY(styles.Zuweisen());
     }
-    QVERIFY(runDialog([&] { return TfrmWPSeite::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPSeite::Execute(editor); }, [](QDialog *d) {
         child<QComboBox>(d, "cbAusrichtung")->setCurrentIndex(1);
         child<QDoubleSpinBox>(d, "seLinks")->setValue(3);
         child<QDoubleSpinBox>(d, "seKopf")->setValue(0.8);
     }));
-    QVERIFY(runDialog([&] { return TfrmWPKopfFuss::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPKopfFuss::Execute(editor); }, [](QDialog *d) {
         child<QCheckBox>(d, "cb01")->setChecked(true); // header of the first page
         child<QCheckBox>(d, "cb12")->setChecked(true); // footer of the other pages
         child<QComboBox>(d, "cbFusszeile")->setCurrentIndex(2);
@@ -189,7 +177,7 @@ void TestWPDialogs::dialogChangeIsOneUndoStep()
     QTextCursor all = editor.textCursor();
     all.select(QTextCursor::Document);
     editor.setTextCursor(all);
-    QVERIFY(runDialog([&] { return TfrmWPZeichen::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPZeichen::Execute(editor); }, [](QDialog *d) {
         child<QCheckBox>(d, "cbKursiv")->setChecked(true);
         child<QDoubleSpinBox>(d, "seGroesse")->setValue(20);
     }));
@@ -197,7 +185,7 @@ void TestWPDialogs::dialogChangeIsOneUndoStep()
     QCOMPARE(document.body()->availableUndoSteps(), 1);
     editor.undo();
     QVERIFY(!document.body()->firstBlock().begin().fragment().charFormat().fontItalic());
-    QVERIFY(!runDialog([&] { return TfrmWPZeichen::Execute(editor); }, [](QDialog *d) { d->reject(); }));
+    QVERIFY(!RunDialog([&] { return TfrmWPZeichen::Execute(editor); }, [](QDialog *d) { d->reject(); }));
 }
 
 void TestWPDialogs::tableOperations()
@@ -205,7 +193,7 @@ void TestWPDialogs::tableOperations()
     KVDocument document;
     KVDocumentEditor editor;
     editor.setDocument(&document);
-    QVERIFY(runDialog([&] { return TfrmWPTabelle::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPTabelle::Execute(editor); }, [](QDialog *d) {
         child<QSpinBox>(d, "seZeilen")->setValue(3);
         child<QSpinBox>(d, "seSpalten")->setValue(4);
     }));
@@ -231,7 +219,7 @@ void TestWPDialogs::tableOperations()
     QTextCursor cells = table->cellAt(2, 1).firstCursorPosition();
     cells.setPosition(table->cellAt(2, 2).firstCursorPosition().position(), QTextCursor::KeepAnchor);
     editor.setTextCursor(cells);
-    QVERIFY(runDialog([&] { return TfrmWPRahmen::Execute(editor); }, [](QDialog *d) {
+    QVERIFY(RunDialog([&] { return TfrmWPRahmen::Execute(editor); }, [](QDialog *d) {
         child<QDoubleSpinBox>(d, "seLinie")->setValue(2);
         child<QComboBox>(d, "cbSchattierung")->setCurrentText(QStringLiteral("Hellgelb"));
     }));

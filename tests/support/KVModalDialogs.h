@@ -26,6 +26,19 @@ inline void WhenShown(const std::function<void(QDialog *)> &user)
     });
 }
 
+// Runs a dialog's Execute with the user's steps, then OK unless they closed
+// it; Execute's result.
+template<typename Execute>
+bool RunDialog(Execute execute, const std::function<void(QDialog *)> &user)
+{
+    WhenShown([user](QDialog *dialog) {
+        user(dialog);
+        if (dialog->isVisible())
+            dialog->accept();
+    });
+    return execute();
+}
+
 // Runs `user` in the window that `execute` shows modally, once the window is
 // active; the window is closed afterwards when `user` left it open.
 inline void RunInWindow(const std::function<void()> &execute, const std::function<void(QDialog *)> &user)
