@@ -335,6 +335,10 @@ void TfrmKVWPFormularEdit::buildFormatMenus(QMenu *format, QMenu *tables)
     tableCommand(QStringLiteral("Zellen teilen"), &KVTableCommands::splitCell);
     tableCommand(QStringLiteral("Zellen verbinden"), &KVTableCommands::mergeCells);
     tableCommand(QStringLiteral("Zellen vertikal verbinden"), &KVTableCommands::mergeCellsVertically);
+    // Grid lines are always shown while editing; the entry only keeps its check mark.
+    QAction *gridLines = tables->addAction(QStringLiteral("&Gitterlinien anzeigen"));
+    gridLines->setCheckable(true);
+    gridLines->setChecked(true);
     tables->addAction(QStringLiteral("Tabelleneigenschaften..."), this,
                       [this] { TfrmTabelleneigenschaften::Execute(*m_editor, this); });
 }
