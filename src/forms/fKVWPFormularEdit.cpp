@@ -143,6 +143,7 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QSt
     m_statusWords = new QLabel(status);
     m_statusWords->setMinimumWidth(180);
     m_statusField = new QLabel(status);
+    m_statusField->setObjectName(QStringLiteral("lbFeld"));
     m_statusField->setMinimumWidth(50);
     status->addWidget(m_statusPage);
     status->addWidget(m_statusWords);
@@ -158,6 +159,15 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QSt
     layout->addWidget(status);
 
     connect(m_editor, &KVDocumentEditor::cursorPositionChanged, this, &TfrmKVWPFormularEdit::UpdateEditorStatus);
+    connect(m_editor, &KVDocumentEditor::hovered, this, [this](KVTextDocument *text, int position) {
+        QString field;
+        if (text && position >= 0) {
+            QTextCursor at(text);
+            at.setPosition(position);
+            field = dataFieldAt(at);
+        }
+        m_statusField->setText(field.isEmpty() ? QString() : QStringLiteral("Maus über Datenfeld  ") + field);
+    });
     m_editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_editor, &QWidget::customContextMenuRequested, this, &TfrmKVWPFormularEdit::showContextMenu);
     connect(m_editor, &KVDocumentEditor::modificationChanged, this, &TfrmKVWPFormularEdit::UpdateEditorStatus);

@@ -44,6 +44,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
@@ -821,6 +822,29 @@ void TestFormEditor::teacherAdaptsF3b()
     editor.CollectFormFieldNames();
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
+
+    // The status bar names the data field under the mouse, and the one the cursor is in.
+    auto *fieldPanel = editor.findChild<QLabel *>(QStringLiteral("lbFeld"));
+    auto *view = editor.findChild<KVDocumentEditor *>();
+    const KVFieldRange klasse = [&] {
+        for (const KVFieldRange &field : KVFields::collect(editor.Document().body()))
+            if (field.name == QStringLiteral("Klasse@schueler"))
+                return field;
+        return KVFieldRange();
+    }();
+    QVERIFY(klasse.end > klasse.begin);
+    const auto moveTo = [&](const QPoint &point) {
+        QMouseEvent move(QEvent::MouseMove, point, view->viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+    };
+    moveTo(viewportPoint(*view, editor.Document().body(), klasse.begin + 1));
+    QCOMPARE(fieldPanel->text(), QStringLiteral("Maus über Datenfeld  Klasse@schueler"));
+    moveTo(QPoint(2, 2));
+    QCOMPARE(fieldPanel->text(), QString());
+    QTextCursor inField(editor.Document().body());
+    inField.setPosition(klasse.begin + 2);
+    view->setTextCursor(inField);
+    QCOMPARE(fieldPanel->text(), QStringLiteral("Cursor in Datenfeld  Klasse@schueler"));
 
     const QString old = QStringLiteral("Wechsel von der Grundschule in eine der weiterführenden Schulformen");
     const QString changed = QStringLiteral("Wechsel von der Grundschule an eine weiterführende Schule");

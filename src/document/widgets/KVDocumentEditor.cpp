@@ -605,6 +605,13 @@ std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &poin
     return {nullptr, -1};
 }
 
+void KVDocumentEditor::mouseMoveEvent(QMouseEvent *event)
+{
+    QGraphicsView::mouseMoveEvent(event);
+    const auto [text, position] = positionAt(event->pos());
+    emit hovered(text, position);
+}
+
 void KVDocumentEditor::mousePressEvent(QMouseEvent *event)
 {
     const auto [text, position] = positionAt(event->pos());

@@ -103,6 +103,8 @@ signals:
     void cursorPositionChanged();
     void modificationChanged(bool modified);
     void activeTextChanged();
+    // The mouse moved over a position of a text (nullptr and -1: over none).
+    void hovered(KVTextDocument *text, int position);
     // The zoom or the arrangement of the sheets changed.
     void viewChanged();
 
@@ -113,6 +115,7 @@ protected:
     // A click on a check box toggles it; a press on a choice text offers its
     // alternatives 100 ms later, once the click itself is handled.
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
