@@ -1,7 +1,6 @@
 #include "exchange/fImportData.h"
 
 #include "core/KVPrompt.h"
-#include "core/KVWaitCursor.h"
 #include "core/widgets/KVHeadingLabel.h"
 #include "exchange/KVDbaseImport.h"
 #include "exchange/KVExchangeActions.h"
@@ -9,6 +8,7 @@
 #include "exchange/KVSchoolYearChoice.h"
 #include "exchange/KVSibankPhoto.h"
 #include "exchange/widgets/KVExchangeProgress.h"
+#include "exchange/widgets/KVImportRun.h"
 #include "model/Data.h"
 
 #include <QCheckBox>
@@ -150,21 +150,10 @@ void TfrmImportData::importDbase()
         options.pictureFolder = m_pictureFolder;
     if (!AskDbaseCodePage(options.codePage))
         return;
-    btEinlesen->setEnabled(false);
-    btSchliessen->setEnabled(false);
-    try {
-        TKVImportCounts counts;
-        {
-            const TKVWaitCursor cursor;
-            counts = ImportDbase(m_data, m_fileName, options, *m_progress);
-        }
-        KVPrompt().beep();
-        KVPrompt().message(DbaseImportCountsText(counts));
-    } catch (const TKVExchangeError &error) {
-        KVPrompt().message(QStringLiteral("Fehler beim Einlesen der Daten.\r\n\r\n") + error.Message()
-                               + QStringLiteral("\r\n\r\nEs wurden keine Daten übernommen."),
-                           QString(), TKVPromptIcon::Error);
-    }
-    btEinlesen->setEnabled(true);
-    btSchliessen->setEnabled(true);
+    RunImport({btEinlesen, btSchliessen},
+              {[&] { return ImportDbase(m_data, m_fileName, options, *m_progress); }, DbaseImportCountsText,
+               [](const QString &message) {
+                   return QStringLiteral("Fehler beim Einlesen der Daten.\r\n\r\n") + message
+                          + QStringLiteral("\r\n\r\nEs wurden keine Daten übernommen.");
+               }});
 }

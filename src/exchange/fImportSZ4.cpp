@@ -1,12 +1,11 @@
 #include "exchange/fImportSZ4.h"
 
 #include "core/KVPrompt.h"
-#include "core/KVWaitCursor.h"
 #include "core/widgets/KVHeadingLabel.h"
-#include "exchange/KVExchangeError.h"
 #include "exchange/KVSZ4Import.h"
 #include "exchange/KVSchoolYearChoice.h"
 #include "exchange/widgets/KVExchangeProgress.h"
+#include "exchange/widgets/KVImportRun.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -89,19 +88,6 @@ void TfrmImportSZ4::importFile()
                        "Zeugnis SoS 7-10 (*.zs7)"));
     if (fileName.isEmpty())
         return;
-    btImportieren->setEnabled(false);
-    btFertig->setEnabled(false);
-    try {
-        TKVImportCounts counts;
-        {
-            const TKVWaitCursor cursor;
-            counts = ImportSZ4File(m_data, fileName, cbSchuljahr->currentText(), *m_progress);
-        }
-        KVPrompt().beep();
-        KVPrompt().message(SZ4CountsText(counts));
-    } catch (const TKVExchangeError &error) {
-        KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
-    }
-    btImportieren->setEnabled(true);
-    btFertig->setEnabled(true);
+    RunImport({btImportieren, btFertig},
+              {[&] { return ImportSZ4File(m_data, fileName, cbSchuljahr->currentText(), *m_progress); }, SZ4CountsText});
 }

@@ -2,13 +2,13 @@
 
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
-#include "core/KVWaitCursor.h"
 #include "core/db/KVDbError.h"
 #include "core/widgets/KVHeadingLabel.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVSchoolYearChoice.h"
 #include "exchange/KVSiblingImport.h"
 #include "exchange/widgets/KVExchangeProgress.h"
+#include "exchange/widgets/KVImportRun.h"
 #include "model/Data.h"
 
 #include <QCheckBox>
@@ -218,19 +218,6 @@ void TfrmImportSZeugnis::importPupils()
             KVPrompt().message(TKVSiblingImport::CountsText(m_program, {}));
         return;
     }
-    btImport->setEnabled(false);
-    btOK->setEnabled(false);
-    try {
-        TKVImportCounts counts;
-        {
-            const TKVWaitCursor cursor;
-            counts = import->Import(m_data, *m_progress);
-        }
-        KVPrompt().beep();
-        KVPrompt().message(TKVSiblingImport::CountsText(m_program, counts));
-    } catch (const TKVExchangeError &error) {
-        KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
-    }
-    btImport->setEnabled(true);
-    btOK->setEnabled(true);
+    RunImport({btImport, btOK}, {[&] { return import->Import(m_data, *m_progress); },
+                                 [this](const TKVImportCounts &counts) { return TKVSiblingImport::CountsText(m_program, counts); }});
 }
