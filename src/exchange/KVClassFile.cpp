@@ -268,9 +268,5 @@ TKVImportCounts ImportClassFile(TdmData &data, const QString &fileName, const TK
 
 QString ClassFileCountsText(const TKVImportCounts &counts)
 {
-    return QStringLiteral("Datenimport abgeschlossen:\r\n\r\n%1  Schüler eingefügt\r\n%2  Schüler aktualisiert\r\n"
-                          "%3  unbrauchbare Schüler ausgelassen\r\n")
-        .arg(counts.inserted)
-        .arg(counts.updated)
-        .arg(counts.skipped);
+    return counts.Text(QStringLiteral("Datenimport abgeschlossen:"), QStringLiteral("Schüler"), QStringLiteral("Schüler"));
 }

@@ -239,9 +239,5 @@ QStringList DbaseClasses(const QString &fileName, TKVCodePage codePage)
 
 QString DbaseImportCountsText(const TKVImportCounts &counts)
 {
-    return QStringLiteral("Datenimport abgeschlossen:\r\n\r\n%1  Datensätze eingefügt\r\n%2  Datensätze aktualisiert\r\n"
-                          "%3  unbrauchbare Datensätze ausgelassen\r\n")
-        .arg(counts.inserted)
-        .arg(counts.updated)
-        .arg(counts.skipped);
+    return counts.Text(QStringLiteral("Datenimport abgeschlossen:"), QStringLiteral("Datensätze"), QStringLiteral("Datensätze"));
 }

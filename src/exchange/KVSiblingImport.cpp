@@ -132,16 +132,8 @@ QString TKVSiblingImport::QuestionText() const
 QString TKVSiblingImport::CountsText(const TKVSiblingProgram &program, const TKVImportCounts &counts)
 {
     if (!program.reportCards)
-        return QStringLiteral("Datenimport abgeschlossen:\r\n\r\n%1  Datensätze eingefügt\r\n%2  Datensätze aktualisiert\r\n"
-                              "%3  unbrauchbare Datensätze ausgelassen\r\n")
-            .arg(counts.inserted)
-            .arg(counts.updated)
-            .arg(counts.skipped);
-    return QStringLiteral("Datenübernahme abgeschlossen:\r\n\r\n%1  Schüler eingefügt\r\n%2  Schüler aktualisiert\r\n"
-                          "%3  unbrauchbare Datensätze ausgelassen\r\n")
-        .arg(counts.inserted)
-        .arg(counts.updated)
-        .arg(counts.skipped);
+        return counts.Text(QStringLiteral("Datenimport abgeschlossen:"), QStringLiteral("Datensätze"), QStringLiteral("Datensätze"));
+    return counts.Text(QStringLiteral("Datenübernahme abgeschlossen:"), QStringLiteral("Schüler"), QStringLiteral("Datensätze"));
 }
 
 TKVImportCounts TKVSiblingImport::Import(TdmData &data, TKVProgress &progress)
