@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs the fault harness over every step of every writing command (killed, full
+# disk, I/O error) and prints the table of results as Markdown. Takes hours on
+# two cores; CTest runs a sample of the same steps (label "faults").
+#   tools/fault-campaign.sh [SCENARIO...]     (default: all)
+cd "$(dirname "$0")/.."
+source tools/setup.sh
+kv_build --target laufbahnempfehlung kvschooltool
+scenarios=("$@")
+if [ ${#scenarios[@]} -eq 0 ]; then
+    mapfile -t scenarios < <(/usr/bin/python3 -c 'import sys; sys.path.insert(0, "tests/faults"); import scenarios; print("\n".join(scenarios.SCENARIOS))')
+fi
+/usr/bin/python3 tests/faults/faultharness.py --mode full --markdown --keep \
+    --program build/laufbahnempfehlung --tool build/tests/faults/kvschooltool "${scenarios[@]}"
