@@ -102,10 +102,8 @@ def injection(step, fault):
 
 
 def run_faulted(run, argv, step, fault):
-    return subprocess.run(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + step.call,
-                           "-e", injection(step, fault), "--"] + argv,
-                          env=run.env, cwd=run.cwd, capture_output=True, text=True,
-                          stdin=subprocess.DEVNULL, timeout=RUN_TIMEOUT, check=False)
+    return run.execute(["strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + step.call,
+                        "-e", injection(step, fault), "--"] + argv)
 
 
 def campaign(args, scenario, template, expected):

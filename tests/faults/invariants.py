@@ -57,12 +57,14 @@ class Run:
         return run
 
     def program(self, program, *arguments, check=False):
-        result = subprocess.run([program, "--data-folder", self.data, *arguments], env=self.env, cwd=self.cwd,
-                                capture_output=True, text=True, timeout=TIMEOUT, check=False,
-                                stdin=subprocess.DEVNULL)
+        result = self.execute([program, "--data-folder", self.data, *arguments])
         if check and result.returncode != 0:
             raise RuntimeError(f"{' '.join(arguments)}: {result.returncode} {result.stderr.strip()}")
         return result
+
+    def execute(self, argv, timeout=TIMEOUT):
+        return subprocess.run(argv, env=self.env, cwd=self.cwd, capture_output=True, text=True, timeout=timeout,
+                              check=False, stdin=subprocess.DEVNULL)
 
     def remove(self):
         shutil.rmtree(self.root, ignore_errors=True)
@@ -175,12 +177,12 @@ def prepare(scenario, program):
     # An empty data folder is the state before the first start: listing it would create the sample school.
     expected = {"old": state(template, program) if os.listdir(template.data) else {}}
     reference = Run.copy_of(template)
-    first = reference.program(program, *scenario.arguments(reference))
+    first = reference.execute(scenario.argv(reference, program))
     if first.returncode != 0:
         raise RuntimeError(f"{scenario.name}: {first.stderr.strip()}")
     expected["new"] = state(reference, program)
     expected["names"] = pupil_names({**expected["old"], **expected["new"]})
-    again = reference.program(program, *scenario.arguments(reference))
+    again = reference.execute(scenario.argv(reference, program))
     if again.returncode != 0:
         raise RuntimeError(f"{scenario.name} (zweiter Lauf): {again.stderr.strip()}")
     expected["tree"] = tree(reference)
@@ -212,7 +214,7 @@ def check(run, scenario, expected, result, fault, args):
     if scenario.encrypted:
         skip = {output} if output and scenario.output_in_clear else set()
         problems += names_in_clear(run, expected["names"], skip)
-    again = run.program(program, *scenario.arguments(run))
+    again = run.execute(scenario.argv(run, program))
     if again.returncode != 0:
         problems.append(f"zweiter Lauf scheitert: {again.stderr.strip()[-200:]}")
     left = sorted(tree(run) - expected["tree"])

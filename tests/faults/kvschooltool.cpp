@@ -2,8 +2,9 @@
 // database layer:
 //   kvschooltool dump FILE      every row of the pupils' table, one line a row
 //                               in key order, so that two states compare as text
-//   kvschooltool encrypt FILE   gives a plain school file the password
-// The password of an encrypted file comes from KVS_DB_PASSWORD.
+//   kvschooltool encrypt FILE   gives a school file the password, as the
+//                               program's password change does
+// The password comes from KVS_DB_PASSWORD.
 
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
@@ -24,10 +25,24 @@ QString valueText(const QVariant &value)
     return value.toString().replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
+// Empty when the file opens without a password, else the given one.
+QString passwordOf(const QString &file, const QString &password)
+{
+    try {
+        TKVDatabase db;
+        db.Open(file, {QString(), true, false, false});
+        return {};
+    } catch (const TKVDbError &error) {
+        if (error.Code() != TKVDbErrorCode::PasswordNeeded)
+            throw;
+        return password;
+    }
+}
+
 void dump(const QString &file, const QString &password)
 {
     TKVDatabase db;
-    db.Open(file, {password, false, false, false});
+    db.Open(file, {passwordOf(file, password), false, false, false});
     TKVStatement rows = db.Prepare(QStringLiteral("SELECT * FROM laufbahnempfehlung ORDER BY ID"));
     QTextStream out(stdout);
     while (rows.Step()) {
@@ -54,7 +69,7 @@ int main(int argc, char *argv[])
         if (arguments[0] == QLatin1String("dump"))
             dump(arguments[1], password);
         else
-            ChangeFilePassword(arguments[1], QString(), password);
+            ChangeFilePassword(arguments[1], passwordOf(arguments[1], password), password);
     } catch (const TKVDbError &error) {
         err << error.Message() << '\n';
         return 1;

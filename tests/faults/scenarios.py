@@ -94,6 +94,8 @@ class Scenario:
         return os.path.join(run.out, self.output_name) if self.output_name else None
 
     def argv(self, run, program):
+        if self.arguments(run)[0] == "<encrypt>":
+            return [invariants.TOOL, "encrypt", invariants.table_file(os.path.join(run.data, SCHOOL))]
         return [program, "--data-folder", run.data, *self.arguments(run)]
 
 
@@ -105,6 +107,9 @@ def backup_then_change(run, program, encrypted=False):
     sample_school(run, program, encrypted)
     run.env["KVS_BACKUP_PASSWORD"] = BACKUP_PASSWORD
     run.program(program, "backup", "--school", SCHOOL, "-o", out(run, "Sicherung.zip"), check=True)
+    # A second school, so that a data folder that lost the first is never taken
+    # for a first start (which would bring back the sample school).
+    run.program(program, "restore", out(run, "Sicherung.zip"), "--as", "Zweitschule", check=True)
     change_school(run, program)
 
 
@@ -119,6 +124,11 @@ def with_input(make, encrypted=False):
         sample_school(run, program, encrypted)
         make(run, program)
     return setup
+
+
+def with_password(run, program):
+    sample_school(run, program)
+    run.env["KVS_DB_PASSWORD"] = DB_PASSWORD
 
 
 def plain(encrypted=False):
@@ -146,6 +156,8 @@ def _scenarios():
         Scenario("restore-encrypted-school", lambda run: ["restore", out(run, "Sicherung.zip")],
                  lambda run, program: backup_then_change(run, program, True), encrypted=True),
         Scenario("repair", lambda run: ["repair", *school], plain()),
+        # The password change of the program works on the closed file through the same function.
+        Scenario("password-change", lambda run: ["<encrypt>"], with_password),
         Scenario("import-xml", lambda run: ["import-xml", input_path(run, "schueler.xml"), *school],
                  with_input(renamed_xml)),
         Scenario("import-dbf", lambda run: ["import-dbf", input_path(run, "laufbahn.dbf"), *school, "--charset", "oem",
