@@ -55,6 +55,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 const QColor kHeaderRed(0xC0, 0x00, 0x00);
@@ -83,6 +86,7 @@ TfrmMain::TfrmMain(TKVProg &prog, TdmData &data, QWidget *parent)
 
     createCommands();
     createMenus();
+    connect(&m_data, &TdmData::schoolFilesLoading, this, [this] { m_schoolOpened = true; });
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -163,7 +167,15 @@ void TfrmMain::createCommands()
     }, QStringLiteral("Schülerdaten eingeben"));
     acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), [this] {
         if (m_data.tbDaten().IsEmpty()) {
-            KVPrompt().message(QStringLiteral("Keine Schülerdaten vorhanden"));
+            TKVTaskDialog noPupils;
+            noPupils.title = m_prog.ProductName;
+            noPupils.instruction = QStringLiteral("Keine Schülerdaten vorhanden");
+            noPupils.content = QStringLiteral(
+                "Bitte wählen Sie vor der Eingabe der Empfehlungen zunächt in der Auswahlliste rechts das richtige "
+                "Schuljahr aus und geben Sie unter <i>Ansicht>Schülerdaten</i> die Schülerstammdaten ein <br><br><br>"
+                "Über <i>Extras>Datenaustausch</i>  lassen sich Schülerdaten auch direkt aus dem "
+                "Schülerverwaltungsprogramm übernehmen.");
+            KVPrompt().taskDialog(noPupils);
             return;
         }
         DimHeader();
@@ -187,14 +199,18 @@ void TfrmMain::createCommands()
         RefreshData();
     });
     mnuIndexSchuelerNr = command("mnuIndexSchuelerNr", QStringLiteral("Schüler-Nr"),
-                                 [this] { sortBy(mnuIndexSchuelerNr, QStringLiteral("ixSchuelerNr")); });
-    mnuIndexName = command("mnuIndexName", QStringLiteral("Name"), [this] { sortBy(mnuIndexName, QStringLiteral("ixName")); });
+                                 [this] { sortBy(QStringLiteral("ixSchuelerNr")); });
+    mnuIndexName = command("mnuIndexName", QStringLiteral("Name"), [this] { sortBy(QStringLiteral("ixName")); });
     mnuIndexKlasse = command("mnuIndexKlasse", QStringLiteral("Klasse"),
-                             [this] { sortBy(mnuIndexKlasse, QStringLiteral("ixKlasse")); });
+                             [this] { sortBy(QStringLiteral("ixKlasse")); });
     mnuIndexGeschlecht = command("mnuIndexGeschlecht", QStringLiteral("Geschlecht"),
-                                 [this] { sortBy(mnuIndexGeschlecht, QStringLiteral("ixGeschlecht")); });
-    for (QAction *item : {mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht})
+                                 [this] { sortBy(QStringLiteral("ixGeschlecht")); });
+    // Each item carries its index; the list's header sorts through the same items.
+    for (auto [item, index] : {std::pair{mnuIndexSchuelerNr, "ixSchuelerNr"}, std::pair{mnuIndexName, "ixName"},
+                               std::pair{mnuIndexKlasse, "ixKlasse"}, std::pair{mnuIndexGeschlecht, "ixGeschlecht"}}) {
         item->setCheckable(true);
+        item->setData(QLatin1String(index));
+    }
     acSuchen = command("acSuchen", QStringLiteral("Suchen"), [this] {
         DimHeader();
         const std::optional<QString> text = TfrmDBSearch::Execute({}, this);
@@ -488,6 +504,19 @@ void TfrmMain::connectList()
     for (int column = 0; column < m_model->columnCount(); ++column)
         header->resizeSection(column, TKVPupilListModel::columnWidth(column));
     header->setSectionResizeMode(TKVPupilListModel::NameColumn, QHeaderView::Stretch);
+    // A click on the header of a column with an index sorts by it, as its item of the menu does.
+    m_sortColumns.assign(m_model->columnCount(), nullptr);
+    m_sortColumns[TKVPupilListModel::NumberColumn] = mnuIndexSchuelerNr;
+    m_sortColumns[TKVPupilListModel::NameColumn] = mnuIndexName;
+    m_sortColumns[TKVPupilListModel::SexColumn] = mnuIndexGeschlecht;
+    m_sortColumns[TKVPupilListModel::ClassColumn] = mnuIndexKlasse;
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column >= 0 && column < int(m_sortColumns.size()) && m_sortColumns[column])
+            m_sortColumns[column]->trigger();
+        else
+            showSortOrder(); // the header moved its arrow to a column the list is not sorted by
+    });
     // The current row of the list is the current record of the table.
     connect(tbDaten->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
         if (m_model->table() && current.isValid() && current.row() != m_model->table()->CurrentRow())
@@ -563,16 +592,30 @@ void TfrmMain::showSchoolState()
     m_statusPanels[3]->setText(state);
     m_statusSymbols->setSymbols(m_prog.ReadOnly, filtered);
 
-    // Items only receive their check here; sorting takes it away.
-    const QString &index = m_prog.StudentIndex;
-    if (index == QLatin1String("ixName"))
-        mnuIndexName->setChecked(true);
-    else if (index == QLatin1String("ixKlasse"))
-        mnuIndexKlasse->setChecked(true);
-    else if (index == QLatin1String("ixGeschlecht"))
-        mnuIndexGeschlecht->setChecked(true);
-    else
-        mnuIndexSchuelerNr->setChecked(true);
+    showSortOrder();
+}
+
+// The check and the header's arrow tell the order the list really has; the
+// stored order of the records has neither.
+void TfrmMain::showSortOrder()
+{
+    const QString index = m_data.tbDaten().IndexName();
+    QAction *current = index.isEmpty() ? nullptr : sortItemOfIndex(index);
+    for (QAction *item : {mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht})
+        item->setChecked(item == current);
+    QHeaderView *header = tbDaten->horizontalHeader();
+    const auto column = current ? std::find(m_sortColumns.cbegin(), m_sortColumns.cend(), current) : m_sortColumns.cend();
+    header->setSortIndicatorShown(column != m_sortColumns.cend());
+    if (column != m_sortColumns.cend())
+        header->setSortIndicator(int(column - m_sortColumns.cbegin()), Qt::AscendingOrder);
+}
+
+QAction *TfrmMain::sortItemOfIndex(const QString &index) const
+{
+    for (QAction *item : {mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht})
+        if (item->data().toString() == index)
+            return item;
+    return nullptr;
 }
 
 void TfrmMain::applyCommandStates(bool open)
@@ -614,6 +657,18 @@ void TfrmMain::RefreshData()
     if (KVDBStatus().Open)
         tbDaten->setFocus();
     QApplication::restoreOverrideCursor();
+    if (std::exchange(m_schoolOpened, false) && KVDBStatus().Open)
+        askForSchoolData();
+}
+
+// A school that has not entered its name would print the sample letterhead
+// on its letters: its name and address are asked for when it is opened.
+void TfrmMain::askForSchoolData()
+{
+    if (m_prog.ReadOnly || !KVSchule().HasDefaultName() || !m_prog.CheckAdminPassword())
+        return;
+    TfrmLBESchuldaten::Execute(KVSchule(), m_prog.ReadOnly, this);
+    UpdateDisplay();
 }
 
 void TfrmMain::schoolYearChosen(const QString &year)
@@ -625,11 +680,8 @@ void TfrmMain::schoolYearChosen(const QString &year)
     tbDaten->setFocus();
 }
 
-void TfrmMain::sortBy(QAction *item, const QString &index)
+void TfrmMain::sortBy(const QString &index)
 {
-    for (QAction *sortItem : {mnuIndexSchuelerNr, mnuIndexName, mnuIndexKlasse, mnuIndexGeschlecht})
-        sortItem->setChecked(false);
-    item->setChecked(true);
     TKVTable &table = m_data.tbDaten();
     if (!table.SetIndexName(index)) {
         table.SetIndexName(QString());

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -52,7 +53,10 @@ private:
     void showManual();
     void connectList();
     void schoolYearChosen(const QString &year);
-    void sortBy(QAction *item, const QString &index);
+    void askForSchoolData();
+    void sortBy(const QString &index);
+    void showSortOrder();
+    QAction *sortItemOfIndex(const QString &index) const;
     void toggleMark();
     void markAll();
     void clearAllMarks();
@@ -62,6 +66,8 @@ private:
     TKVProg &m_prog;
     TdmData &m_data;
     TKVPupilListModel *m_model = nullptr;
+    bool m_schoolOpened = false; // since the last refresh
+    std::vector<QAction *> m_sortColumns; // per list column the sort item of its index, or none
     QList<QAction *> m_pending;
 
     // Commands, named as in the menus.

@@ -1,6 +1,7 @@
 #include "entry/KVGradeTables.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -27,6 +28,44 @@ constexpr std::array<EntryRow, 2> kBehaviourRows = {{{"AV", "KAV", "T"}, {"SV", 
 QString formatAverage(double value)
 {
     return QLocale().toString(value, 'f', 1);
+}
+
+// Averages over no grade at all show nothing rather than 0,0.
+QString formatOverallAverage(double value)
+{
+    return value > 0 ? formatAverage(value) : QString();
+}
+
+// "2", a tendency "2-" or "2+", or a decimal "2,5" (also typed "2.5") from 1 to 6.
+bool isGrade(const QString &, const QString &value)
+{
+    static const QRegularExpression tendency(QStringLiteral("^[1-6][+-]$"));
+    if (tendency.match(value).hasMatch())
+        return true;
+    bool ok = false;
+    const double grade = QString(value).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    return ok && grade >= 1 && grade <= 6;
+}
+
+bool isDayCount(const QString &, const QString &value)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return digits.match(value).hasMatch();
+}
+
+bool isBehaviourCode(const QString &, const QString &value)
+{
+    static const QRegularExpression code(QStringLiteral("^[a-eA-E]$"));
+    return code.match(value).hasMatch();
+}
+
+void appendInvalid(const TKVStringGrid &grid, QStringList &entries)
+{
+    for (int row = 1; row < grid.rowCount(); ++row)
+        for (int column = 1; column <= kColumnCount; ++column)
+            if (grid.IsInvalid(row, column))
+                entries << grid.Cell(row, 0) + QLatin1Char(' ') + kHeadings[column] + QStringLiteral(": ")
+                        + grid.Cell(row, column).trimmed();
 }
 
 template <typename Value>
@@ -64,6 +103,17 @@ TKVGradeTables::TKVGradeTables()
     , m_fehltage(kHeadings, QStringLiteral("0"))
     , m_verhalten(kHeadings, QStringLiteral("0"))
 {
+    m_zensuren.SetCellCheck(isGrade);
+    m_fehltage.SetCellCheck(isDayCount);
+    m_verhalten.SetCellCheck(isBehaviourCode);
+}
+
+QStringList TKVGradeTables::InvalidEntries() const
+{
+    QStringList entries;
+    for (const TKVStringGrid *grid : {&m_zensuren, &m_fehltage, &m_verhalten})
+        appendInvalid(*grid, entries);
+    return entries;
 }
 
 void TKVGradeTables::Load(const TZeugnis &record)
@@ -86,8 +136,8 @@ void TKVGradeTables::Load(const TZeugnis &record)
 
     m_verhalten.SetRows(entryRows(kBehaviourRows, record));
 
-    m_averageAll = formatAverage(record.GradeAverageAll());
-    m_coreAverageAll = formatAverage(record.CoreAverageAll());
+    m_averageAll = formatOverallAverage(record.GradeAverageAll());
+    m_coreAverageAll = formatOverallAverage(record.CoreAverageAll());
 }
 
 TZeugnis TKVGradeTables::ApplyTo(const TZeugnis &record) const

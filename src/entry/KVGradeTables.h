@@ -27,7 +27,13 @@ public:
     // every other entry stays as it is.
     TZeugnis ApplyTo(const TZeugnis &record) const;
 
-    // The averages over all four half-years, one decimal.
+    // Typed values that do not belong in their rows: a grade row holds grades
+    // 1 to 6 ("2", "2-", "2,5"), the absence rows whole numbers of days, the
+    // behaviour rows the codes a to e. Each as row name, half-year and value
+    // ("DE 3.1: 7"), in table order; empty cells count as nothing given.
+    QStringList InvalidEntries() const;
+
+    // The averages over all four half-years, one decimal; empty without grades.
     QString AverageAll() const { return m_averageAll; }
     QString CoreAverageAll() const { return m_coreAverageAll; }
 

@@ -23,6 +23,12 @@ QString TKVStringGrid::Cell(int row, int column) const
     return row >= 0 && row < rowCount() ? m_rows[row].cells.value(column) : QString();
 }
 
+bool TKVStringGrid::IsInvalid(int row, int column) const
+{
+    const QString value = Cell(row, column).trimmed();
+    return m_check && !value.isEmpty() && isEditable(index(row, column)) && !m_check(Cell(row, 0), value);
+}
+
 int TKVStringGrid::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -48,6 +54,8 @@ QVariant TKVStringGrid::data(const QModelIndex &index, int role) const
         return row.style.testFlag(Bold);
     case BarBelowRole:
         return row.style.testFlag(BarBelow);
+    case InvalidRole:
+        return IsInvalid(index.row(), index.column());
     default:
         return {};
     }

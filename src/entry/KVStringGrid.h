@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 class TKVStringGrid : public QAbstractTableModel
 {
     Q_OBJECT
@@ -17,7 +19,7 @@ public:
     Q_DECLARE_FLAGS(RowStyles, RowStyle)
 
     // What the delegate draws by, besides the display text.
-    enum Role { BoldRole = Qt::UserRole + 1, BarBelowRole };
+    enum Role { BoldRole = Qt::UserRole + 1, BarBelowRole, InvalidRole };
 
     struct Row
     {
@@ -27,6 +29,12 @@ public:
 
     // headings: the heading row, one text per column.
     TKVStringGrid(const QStringList &headings, const QString &blankText, QObject *parent = nullptr);
+
+    // Whether a non-empty value fits the row named rowName.
+    using CellCheck = std::function<bool(const QString &rowName, const QString &value)>;
+    void SetCellCheck(CellCheck check) { m_check = std::move(check); }
+    // A value that can be typed and does not fit its row.
+    bool IsInvalid(int row, int column) const;
 
     // Replaces every row below the heading row.
     void SetRows(const QList<Row> &rows);
@@ -47,6 +55,7 @@ private:
 
     QList<Row> m_rows;
     QString m_blankText;
+    CellCheck m_check;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TKVStringGrid::RowStyles)

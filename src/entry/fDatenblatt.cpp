@@ -668,13 +668,11 @@ void TfrmDatenblatt::reject()
     TKVTable &table = m_data.tbDaten();
     if (isEditing()) {
         KVPrompt().beep();
-        const bool save = KVPrompt().question(QStringLiteral("Möchten Sie die geänderten Daten speichern?"), TKVButtons::YesNo,
-                                              QStringLiteral("Datenbank"))
-            == TKVAnswer::Yes;
-        // A failed save keeps the window open with everything typed.
-        if (save && !saveRecord())
+        const TKVSaveChoice choice = AskToSave(QStringLiteral("Möchten Sie die geänderten Daten speichern?"), QStringLiteral("Datenbank"));
+        // "Abbrechen" and a failed save keep the window open with everything typed.
+        if (choice == TKVSaveChoice::Stay || (choice == TKVSaveChoice::Save && !saveRecord()))
             return;
-        if (!save)
+        if (choice == TKVSaveChoice::Discard)
             table.Cancel();
     }
     // An hourglass left by a failed step must not outlive the window.

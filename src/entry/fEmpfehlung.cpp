@@ -22,6 +22,7 @@
 #include "model/KVAktuell.h"
 #include "model/kvSchueler.h"
 #include "safety/fOptions.h"
+#include "textmodules/KVTBListModel.h"
 #include "textmodules/KVTextbau.h"
 #include "textmodules/fTBEdit.h"
 #include "textmodules/fTBNummer.h"
@@ -426,10 +427,17 @@ bool TfrmEmpfehlung::saveData(bool ask)
     TKVTable &table = m_data.tbDaten();
     if (KVProg().ReadOnly || !isDirty())
         return true;
-    if (ask && !AskToSavePupil(lbName->text())) {
-        // Not saving means not saving: a step to the next pupil would store the result fields otherwise.
-        table.Cancel();
-        return true;
+    if (ask) {
+        switch (AskToSavePupil(lbName->text())) {
+        case TKVSaveChoice::Stay:
+            return false;
+        case TKVSaveChoice::Discard:
+            // Not saving means not saving: a step to the next pupil would store the result fields otherwise.
+            table.Cancel();
+            return true;
+        case TKVSaveChoice::Save:
+            break;
+        }
     }
     if (!m_controls->UpdateRecord())
         return false;
@@ -536,7 +544,15 @@ void TfrmEmpfehlung::showPicker()
     if (KVProg().ReadOnly)
         return;
     TKVTextbausteine &collection = KVTextbausteine();
-    collection.CurrentArea = QStringLiteral("ZAD");
+    // The recommendation's own modules are in "ZAD"; a collection without
+    // them opens where the list shows something, else on all modules.
+    const QString recommendation = QStringLiteral("ZAD");
+    if (AnyModulePasses(collection, recommendation, collection.CurrentLevel))
+        collection.CurrentArea = recommendation;
+    else if (!AnyModulePasses(collection, collection.CurrentArea, collection.CurrentLevel)) {
+        collection.CurrentArea.clear();
+        collection.CurrentLevel = 0;
+    }
     if (m_picker && m_picker->isVisible()) {
         m_picker->Refill();
         m_picker->activateWindow();

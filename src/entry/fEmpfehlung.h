@@ -44,7 +44,7 @@ public:
     void FocusEditor() override;
 
     // "Schließen", Esc and the close box: saves with question, then closes,
-    // unless saving failed.
+    // unless the user chose to stay or saving failed.
     void reject() override;
 
 private:
@@ -66,8 +66,9 @@ private:
     // Shows in the bar above the editor what looks copied from a classmate.
     void checkJustification();
     bool isDirty() const;
-    // False only when writing failed (or a typed date is none): the window
-    // then stays on its pupil with everything typed.
+    // False when the user chose "Abbrechen" at the question or writing failed
+    // (or a typed date is none): the window then stays on its pupil with
+    // everything typed.
     bool saveData(bool ask);
     void movePupil(bool next);
     void updateNavigation();

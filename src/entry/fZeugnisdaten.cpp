@@ -256,8 +256,15 @@ bool TfrmZeugnisdaten::saveData(bool ask)
 {
     if (KVProg().ReadOnly || !m_modified)
         return true;
-    if (ask && !AskToSavePupil(lbName->text()))
-        return true;
+    if (ask) {
+        switch (AskToSavePupil(lbName->text())) {
+        case TKVSaveChoice::Stay: return false;
+        case TKVSaveChoice::Discard: return true; // the next load drops what was typed
+        case TKVSaveChoice::Save: break;
+        }
+    }
+    if (!confirmInvalidEntries())
+        return false;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     TKVTable &table = m_data.tbDaten();
@@ -284,6 +291,16 @@ bool TfrmZeugnisdaten::saveData(bool ask)
     PlaySignal(QStringLiteral("signal"));
     QApplication::restoreOverrideCursor();
     return true;
+}
+
+bool TfrmZeugnisdaten::confirmInvalidEntries()
+{
+    const QStringList invalid = m_tables.InvalidEntries();
+    return invalid.isEmpty()
+        || KVPrompt().question(QStringLiteral("Folgende Einträge sind keine Noten:\r\n\r\n") + invalid.join(QStringLiteral("\r\n"))
+                                   + QStringLiteral("\r\n\r\nTrotzdem speichern?"),
+                               TKVButtons::YesNo, KVProg().ProductName, TKVPromptIcon::Warning)
+        == TKVAnswer::Yes;
 }
 
 void TfrmZeugnisdaten::saveAndReload()

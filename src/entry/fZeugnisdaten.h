@@ -30,7 +30,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Esc, F8, "Schließen" and the close box: saves with question, then
-    // closes, unless saving failed.
+    // closes, unless the user chose to stay or saving failed.
     void reject() override;
 
 private:
@@ -39,9 +39,13 @@ private:
     QPushButton *createHelpButton(const char *name, const QString &instruction, const QString &content);
 
     void loadTables();
-    // False only when storing failed: the typed values then stay in the
-    // tables, and the window stays on its pupil.
+    // False when the user chose "Abbrechen" at the question or storing
+    // failed: the typed values then stay in the tables, and the window stays
+    // on its pupil.
     bool saveData(bool ask);
+    // Values that are no grades (or codes) are stored only when the user
+    // says so, after one question that lists them all.
+    bool confirmInvalidEntries();
     void saveAndReload();
     void moveToPupil(bool next);
     void setModified(bool modified);

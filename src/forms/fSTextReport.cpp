@@ -12,6 +12,7 @@
 #include "forms/fSTextReportPrint.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
+#include "model/kvSchule.h"
 #include "safety/fOptions.h"
 
 #include <QDate>
@@ -230,8 +231,31 @@ void TfrmSTextReport::print()
     showCurrentPupil();
 }
 
+namespace {
+
+// Letters and forms of a school that has not entered its name carry the
+// sample letterhead: said once per school and run, before the first of them.
+void warnOfDefaultSchoolName()
+{
+    static QString warnedFor;
+    const TKVSchule &school = KVSchule();
+    if (!school.HasDefaultName() || warnedFor == school.SettingsFile)
+        return;
+    warnedFor = school.SettingsFile;
+    KVPrompt().message(QStringLiteral("Name und Anschrift der Schule sind noch nicht eingegeben: Briefe und Formulare "
+                                      "zeigen deshalb die Musterangaben (\"")
+                           + school.Schulname1
+                           + QStringLiteral("\").\r\n\r\nBitte tragen Sie die Daten Ihrer Schule unter "
+                                            "Extras>Schuldaten... ein."),
+                       KVProg().ProductName, TKVPromptIcon::Warning);
+}
+
+} // namespace
+
 void ShowFormReport(const QString &templatePath, bool listMode, const QString &listName, QWidget *parent)
 {
+    if (!listMode)
+        warnOfDefaultSchoolName();
     TfrmSTextReport preview(dmData(), KVProg(), parent);
     preview.Open(templatePath, listMode, listName);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);

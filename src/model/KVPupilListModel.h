@@ -20,8 +20,11 @@ public:
     TKVTable *table() const { return m_table; }
 
     static int columnWidth(int column);
-    static constexpr int NameColumn = 2;
     static constexpr int MarkColumn = 0;
+    static constexpr int NumberColumn = 1;
+    static constexpr int NameColumn = 2;
+    static constexpr int SexColumn = 3;
+    static constexpr int ClassColumn = 4;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

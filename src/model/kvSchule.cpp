@@ -241,6 +241,13 @@ TKVSchule::TKVSchule(const QString &settingsFile)
 {
 }
 
+bool TKVSchule::HasDefaultName() const
+{
+    const SchoolKey &name = kSchoolKeys[0]; // "Schulname1"
+    const QString typed = Schulname1.trimmed();
+    return typed.isEmpty() || typed == QLatin1String(name.fileDefault) || typed == QLatin1String(name.familyDefault);
+}
+
 void TKVSchule::ClearSchoolData()
 {
     *this = TKVSchule(SettingsFile);

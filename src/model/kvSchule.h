@@ -112,6 +112,10 @@ public:
     void LoadSchoolDefaults();
     // Writes every key into SettingsFile, keeping whatever else it holds.
     bool SaveSchoolData();
+    // The school's name is still one that nobody typed (the default of a
+    // missing key, the family placeholder, or empty): its letters and forms
+    // would carry the sample letterhead.
+    bool HasDefaultName() const;
 
     QString SchoolYearSection() const;
 

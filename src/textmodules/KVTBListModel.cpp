@@ -9,6 +9,14 @@ bool PassesFilter(const TKVTextbaustein &module, const QString &area, int level)
     return (area.isEmpty() || module.Area == area) && (level == 0 || module.Level == level);
 }
 
+bool AnyModulePasses(const TKVTextbausteine &collection, const QString &area, int level)
+{
+    for (int i = 0; i < collection.Count(); ++i)
+        if (PassesFilter(collection.Module(i), area, level))
+            return true;
+    return false;
+}
+
 QString AreaCellText(const TKVTextbaustein &module)
 {
     return module.Level == 0 ? module.Area : module.Area + QLatin1Char('.') + QString::number(module.Level);

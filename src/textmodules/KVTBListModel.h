@@ -58,5 +58,7 @@ private:
 
 // Whether a module passes the filter: an empty area and level 0 pass all.
 bool PassesFilter(const TKVTextbaustein &module, const QString &area, int level);
+// Whether a list with this filter would show any module of the collection.
+bool AnyModulePasses(const TKVTextbausteine &collection, const QString &area, int level);
 // The "Bereich" cell: the area, then "." and the level unless it is 0.
 QString AreaCellText(const TKVTextbaustein &module);

@@ -8,6 +8,7 @@
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/KVDBStatus.h"
+#include "model/kvSchule.h"
 #include "KVModalDialogs.h"
 #include "KVScriptedPrompts.h"
 
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,6 +70,8 @@ private slots:
     void clearAllMarksClearsEveryPupilAndTheFilter();
     void markColumnWritesAtOnce();
     void sortingStoresTheIndex();
+    void sortMenuAndHeaderTellTheListsOrder();
+    void schoolWithoutItsNameAsksForItOnOpening();
     void readOnlySchoolDisablesChangingCommands();
     void gradesNeedAPupil();
     void markingAnEmptyListMakesNoPupil();
@@ -210,6 +214,69 @@ void TestMainWindowSchool::sortingStoresTheIndex()
     QCOMPARE(model->data(model->index(0, 4)).toString(), QStringLiteral("4a"));
 }
 
+void TestMainWindowSchool::sortMenuAndHeaderTellTheListsOrder()
+{
+    openWindow();
+    auto *list = m_window->findChild<QTableView *>(QStringLiteral("tbDaten"));
+    QHeaderView *header = list->horizontalHeader();
+    auto checkedItems = [this] {
+        QStringList checked;
+        for (const char *name : {"mnuIndexSchuelerNr", "mnuIndexName", "mnuIndexKlasse", "mnuIndexGeschlecht"})
+            if (action(name)->isChecked())
+                checked << QLatin1String(name);
+        return checked;
+    };
+    auto clickHeader = [header](int column) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
+    };
+    // Opened in the stored order: no item claims an order the list does not have.
+    QCOMPARE(m_data->tbDaten().IndexName(), QString());
+    QCOMPARE(checkedItems(), QStringList());
+    QVERIFY(!header->isSortIndicatorShown());
+
+    struct Click { int column; const char *index; const char *item; };
+    for (const Click &click : {Click{2, "ixName", "mnuIndexName"}, Click{4, "ixKlasse", "mnuIndexKlasse"},
+                               Click{3, "ixGeschlecht", "mnuIndexGeschlecht"}, Click{1, "ixSchuelerNr", "mnuIndexSchuelerNr"},
+                               Click{5, "ixSchuelerNr", "mnuIndexSchuelerNr"}}) { // "Schuljahr" has no index
+        clickHeader(click.column);
+        QCOMPARE(m_data->tbDaten().IndexName(), QLatin1String(click.index));
+        QCOMPARE(m_prog->StudentIndex, QLatin1String(click.index));
+        QCOMPARE(checkedItems(), QStringList{QLatin1String(click.item)});
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), click.column == 5 ? 1 : click.column);
+    }
+    QAbstractItemModel *model = list->model();
+    for (int row = 1; row < model->rowCount(); ++row)
+        QVERIFY(model->data(model->index(row - 1, 1)).toInt() <= model->data(model->index(row, 1)).toInt());
+}
+
+void TestMainWindowSchool::schoolWithoutItsNameAsksForItOnOpening()
+{
+    // A school whose settings name no school: letters would print the sample letterhead.
+    const QString settings = JoinPath(m_prog->DataFolder(), QStringLiteral("Musterschule/schule.ini"));
+    QVERIFY(QFile::remove(settings));
+    int asked = 0;
+    WhenShown([&asked](QDialog *dialog) {
+        ++asked;
+        QCOMPARE(dialog->windowTitle(), QStringLiteral(" Schuldaten"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edSchulname1"))->setText(QStringLiteral("Grundschule Am Park"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("edOrt"))->setText(QStringLiteral("Celle"));
+        dialog->accept();
+    });
+    openWindow();
+    QCOMPARE(asked, 1);
+    QCOMPARE(KVSchule().Schulname1, QStringLiteral("Grundschule Am Park"));
+    QVERIFY(QFile::exists(settings));
+
+    // Once the school has its name, opening it asks nothing.
+    m_window.reset();
+    m_data->CloseSchool();
+    openWindow();
+    QCOMPARE(KVSchule().Schulname1, QStringLiteral("Grundschule Am Park"));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
 void TestMainWindowSchool::readOnlySchoolDisablesChangingCommands()
 {
 #ifdef Q_OS_UNIX
@@ -330,7 +397,12 @@ void TestMainWindowSchool::recommendationFromTheList()
     m_data->SetStudentFilter(QStringLiteral("Klasse='9z'"));
     m_window->RefreshData();
     open();
-    QCOMPARE(m_prompts->get()->shown().last().text, QStringLiteral("Keine Schülerdaten vorhanden"));
+    // The way to the pupils' data, not a bare line.
+    const TKVShownPrompt &shown = m_prompts->get()->shown().last();
+    QCOMPARE(shown.kind, QStringLiteral("task"));
+    QCOMPARE(shown.instruction, QStringLiteral("Keine Schülerdaten vorhanden"));
+    QVERIFY(shown.text.contains(QStringLiteral("<i>Ansicht>Schülerdaten</i>")));
+    QVERIFY(shown.text.contains(QStringLiteral("<i>Extras>Datenaustausch</i>")));
 }
 
 void TestMainWindowSchool::searchByPupilNumberKeepsTheSortMenu()

@@ -119,6 +119,7 @@ private slots:
     void mailtoUrlKeepsEveryCharacter();
     void closingANewPupil_data();
     void closingANewPupil();
+    void cancelAtTheQuestionKeepsTheSheet();
     void firstPupilOfAnEmptySchool();
     void readOnlyTakesNoInput();
     void visitingTheControlsChangesNothing();
@@ -652,6 +653,27 @@ void TestDatenblatt::closingANewPupil()
     QCOMPARE(m_school->Count(QStringLiteral("Name = 'Neuling'")), stored);
     QCOMPARE(m_school->Count(QStringLiteral("1 = 1")), pupils + stored);
     QCOMPARE(m_school->data().tbDaten().State(), TKVTableState::Browse);
+}
+
+void TestDatenblatt::cancelAtTheQuestionKeepsTheSheet()
+{
+    TKVPromptScope prompts;
+    prompts->answer(QStringLiteral("Cancel")); // Esc or the close box of the question
+    runSheet([&](QDialog *sheet) {
+        child<QLineEdit>(sheet, "edName")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+        QTest::keyClicks(QApplication::focusWidget(), "Neu");
+        child<QPushButton>(sheet, "btSchliessen")->click();
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(child<QLineEdit>(sheet, "edName")->text(), QStringLiteral("SchröderNeu"));
+        QCOMPARE(m_school->data().tbDaten().State(), TKVTableState::Edit);
+        prompts->answer(QStringLiteral("Yes"));
+        child<QPushButton>(sheet, "btSchliessen")->click();
+        QVERIFY(!sheet->isVisible());
+    });
+    QCOMPARE(prompts->shown().size(), 2);
+    QCOMPARE(prompts->shown().constFirst().text, QStringLiteral("Möchten Sie die geänderten Daten speichern?"));
+    QCOMPARE(m_school->Count(QStringLiteral("Name = 'SchröderNeu'")), 1);
 }
 
 void TestDatenblatt::firstPupilOfAnEmptySchool()

@@ -11,6 +11,7 @@
 #include "document/widgets/KVRichTextEditor.h"
 #include "entry/fEmpfehlung.h"
 #include "model/Data.h"
+#include "model/kvSchule.h"
 #include "textmodules/KVTextbau.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -88,7 +91,9 @@ private slots:
     void timeOfTheMeeting();
     void askingBeforeMoving();
     void answeringNoStoresNothing();
+    void cancelAtTheQuestionKeepsTheWindow();
     void standardWording();
+    void sampleSchoolsModulesForTheButtonsAndThePicker();
     void firstNameWithF5_data();
     void firstNameWithF5();
     void deletingTheJustification();
@@ -99,6 +104,7 @@ private slots:
     void pupilNamesAreSpeltRight();
     void copiedTextIsPointedOut();
     void previewOfTheForm();
+    void formsOfASchoolWithoutItsNameWarnOnce();
 
 private:
     void goToPupil(const QString &name, const QString &firstName);
@@ -258,6 +264,35 @@ void TestEmpfehlung::answeringNoStoresNothing()
     QCOMPARE(stored("Beurteilung", "Schröder", "Greta"), text);
 }
 
+void TestEmpfehlung::cancelAtTheQuestionKeepsTheWindow()
+{
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        auto *recommendation = child<QComboBox>(window, "cbEM_SF");
+        recommendation->setCurrentIndex(recommendation->findText(QStringLiteral("GY")));
+        emit recommendation->activated(recommendation->currentIndex());
+        editor(window)->clear();
+        child<QPushButton>(window, "btGY")->click();
+        typeInto(editor(window)->textEdit(), QStringLiteral(" Sehr gut."));
+        prompts->answer(QStringLiteral("Cancel")); // Esc at the question
+        child<QPushButton>(window, "btSchliessen")->click();
+        QVERIFY(window->isVisible());
+        QCOMPARE(editorText(window), QStringLiteral("Greta lernt schnell. Sehr gut."));
+        QCOMPARE(recommendation->currentText(), QStringLiteral("GY"));
+        QCOMPARE(prompts->shown().last().buttons, (QStringList{"Ja", "Nein", "Abbrechen"}));
+
+        prompts->answer(QStringLiteral("Cancel"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        prompts->answer(QStringLiteral("Yes"));
+        window->close(); // the close box
+        QVERIFY(!window->isVisible());
+    });
+    QCOMPARE(questions(*prompts).size(), 3);
+    QCOMPARE(stored("EM_SF", "Schröder", "Greta").toString(), QStringLiteral("GY"));
+    QVERIFY(stored("Beurteilung", "Schröder", "Greta").toString().contains(QStringLiteral("Greta lernt schnell. Sehr gut.")));
+}
+
 void TestEmpfehlung::standardWording()
 {
     TKVPromptScope prompts;
@@ -272,6 +307,38 @@ void TestEmpfehlung::standardWording()
         child<QPushButton>(window, "btSpeichern")->click();
     });
     QVERIFY(stored("Beurteilung", "Schröder", "Greta").toString().contains(QStringLiteral("Greta lernt schnell.")));
+}
+
+void TestEmpfehlung::sampleSchoolsModulesForTheButtonsAndThePicker()
+{
+    TKVTextbausteine &modules = KVTextbausteine();
+    modules.SetFileName(JoinPath(m_school->data().DatabaseFolder(), QStringLiteral("textbausteine.tbs")));
+    QVERIFY(modules.Load());
+    modules.CurrentArea = QStringLiteral("XY"); // remembered, and without modules
+    modules.CurrentLevel = 0;
+    TKVPromptScope prompts;
+    runWindow([&](QDialog *window) {
+        editor(window)->clear();
+        for (const char *button : {"btHS", "btRS", "btGY"})
+            child<QPushButton>(window, button)->click();
+        QVERIFY(prompts->shown().isEmpty());
+        QCOMPARE(editorText(window), modules.TextOfCode(QStringLiteral("HS")) + modules.TextOfCode(QStringLiteral("RS"))
+                                         + modules.TextOfCode(QStringLiteral("GY")));
+
+        // No module in "ZAD" nor in the remembered area: the picker lists them all.
+        QTest::keyClick(editor(window)->textEdit(), Qt::Key_F11);
+        auto *picker = window->findChild<QDialog *>(QStringLiteral("frmTBSelectWPT"));
+        QVERIFY(picker && picker->isVisible());
+        QCOMPARE(child<QComboBox>(picker, "cbFachbereich")->currentText(), QStringLiteral("<alle>"));
+        QCOMPARE(child<QTableView>(picker, "tbBausteine")->model()->rowCount(), modules.Count());
+        // Wholly on the screen, over the window it belongs to.
+        const QRect screen = window->screen()->availableGeometry();
+        QVERIFY(screen.contains(picker->frameGeometry().topLeft()));
+        QVERIFY(screen.contains(picker->geometry().bottomRight()));
+        QVERIFY(window->frameGeometry().contains(picker->geometry().center()));
+        picker->close();
+        prompts->answer(QStringLiteral("No"));
+    });
 }
 
 void TestEmpfehlung::firstNameWithF5_data()
@@ -462,6 +529,29 @@ void TestEmpfehlung::previewOfTheForm()
         QVERIFY(!editor(window)->isModified());
     });
     QVERIFY(stored("Beurteilung", "Schröder", "Greta").toString().contains(QStringLiteral("Neu ")));
+}
+
+void TestEmpfehlung::formsOfASchoolWithoutItsNameWarnOnce()
+{
+    TKVPromptScope prompts;
+    m_school->prog().SetFormsFolder(JoinPath(m_school->prog().DataFolder(), QStringLiteral("Formulare/")));
+    InstallStandardForms(m_school->prog());
+    KVSchule().Schulname1 = QStringLiteral("Schulzentrum Musterhausen"); // what a school without its name reads
+    int previews = 0;
+    runWindow([&](QDialog *window) {
+        for (int i = 0; i < 2; ++i) {
+            WhenShown([&previews](QDialog *preview) {
+                ++previews;
+                preview->reject();
+            });
+            child<QPushButton>(window, "btVorschau")->click();
+        }
+    });
+    QCOMPARE(previews, 2);
+    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown().first().icon, TKVPromptIcon::Warning);
+    QVERIFY(prompts->shown().first().text.contains(QStringLiteral("\"Schulzentrum Musterhausen\"")));
+    QVERIFY(prompts->shown().first().text.contains(QStringLiteral("Extras>Schuldaten...")));
 }
 
 QTEST_MAIN(TestEmpfehlung)

@@ -68,8 +68,9 @@ private slots:
         QCOMPARE(grades.Cell(1, 1), QStringLiteral("0,0"));
         QCOMPARE(grades.index(1, 1).data(Qt::DisplayRole).toString(), QString());
         QCOMPARE(grades.index(1, 1).data(Qt::EditRole).toString(), QStringLiteral("0,0"));
-        QCOMPARE(tables.AverageAll(), QStringLiteral("0,0"));
-        QCOMPARE(tables.CoreAverageAll(), QStringLiteral("0,0"));
+        // Without grades the overall averages show nothing, not 0,0.
+        QCOMPARE(tables.AverageAll(), QString());
+        QCOMPARE(tables.CoreAverageAll(), QString());
         for (int row = 1; row <= 3; ++row)
             for (int column = 1; column <= 4; ++column)
                 QCOMPARE(tables.Fehltage().Cell(row, column), QString());
@@ -154,6 +155,41 @@ private slots:
         QCOMPARE(saved.ValueOf(QStringLiteral("KSV"), 1), QStringLiteral("a"));
         QCOMPARE(saved.IndexOfCode(QStringLiteral("FTGUE")), 2);
         QCOMPARE(saved.entries().size(), 6);
+    }
+
+    void valuesThatDoNotBelongInTheirRow_data()
+    {
+        QTest::addColumn<QString>("grade");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("behaviour");
+        QTest::addColumn<QStringList>("invalid");
+        QTest::newRow("all fit") << "2" << "3" << "b" << QStringList();
+        QTest::newRow("nothing given") << "" << "" << "" << QStringList();
+        QTest::newRow("tendency and decimal") << "2-" << "0" << "E" << QStringList();
+        QTest::newRow("decimal") << "2,5" << " 12 " << "a" << QStringList();
+        QTest::newRow("above six") << "7" << "1" << "c" << QStringList{"DE 4.2: 7"};
+        QTest::newRow("two digits") << "12" << "1" << "c" << QStringList{"DE 4.2: 12"};
+        QTest::newRow("zero") << "0" << "1" << "c" << QStringList{"DE 4.2: 0"};
+        QTest::newRow("decimal above six") << "6,5" << "1" << "c" << QStringList{"DE 4.2: 6,5"};
+        QTest::newRow("every table") << "x" << "x" << "z" << QStringList{"DE 4.2: x", "E 4.2: x", "SV 4.2: z"};
+        QTest::newRow("negative days, two codes") << "1" << "-1" << "ab" << QStringList{"E 4.2: -1", "SV 4.2: ab"};
+    }
+
+    void valuesThatDoNotBelongInTheirRow()
+    {
+        QFETCH(QString, grade);
+        QFETCH(QString, days);
+        QFETCH(QString, behaviour);
+        QFETCH(QStringList, invalid);
+        TKVGradeTables tables;
+        tables.Load(TZeugnis::BlankGradesRecord());
+        QVERIFY(tables.Zensuren().setData(tables.Zensuren().index(1, 4), grade));
+        QVERIFY(tables.Fehltage().setData(tables.Fehltage().index(2, 4), days));
+        QVERIFY(tables.Verhalten().setData(tables.Verhalten().index(2, 4), behaviour));
+        QCOMPARE(tables.InvalidEntries(), invalid);
+        QCOMPARE(tables.Zensuren().index(1, 4).data(TKVStringGrid::InvalidRole).toBool(), invalid.contains("DE 4.2: " + grade.trimmed()));
+        // The averages are computed, never marked.
+        QVERIFY(!tables.Zensuren().index(14, 4).data(TKVStringGrid::InvalidRole).toBool());
     }
 };
 

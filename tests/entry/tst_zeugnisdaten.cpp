@@ -77,6 +77,8 @@ private slots:
     void typedPointBecomesCommaAndSavingNeedsNoQuestion();
     void savingKeepsWhatTheWindowDoesNotShow();
     void decliningTheQuestionDiscardsTheTypedValues();
+    void cancelAtTheQuestionKeepsTheWindow();
+    void entriesThatAreNoGradesAreMarkedAndAskedFor();
     void previousAndNextHideAtTheEnds_data();
     void previousAndNextHideAtTheEnds();
     void failedSaveKeepsTheTypedValues();
@@ -189,7 +191,7 @@ void TestZeugnisdaten::emptyGradesShowOnlyTheAverageRows()
     TfrmZeugnisdaten::Execute();
     QCOMPARE(rows, (QStringList{"", "D =", "D1 ="}));
     QCOMPARE(drawn, QString()); // "0,0" is drawn as an empty cell
-    QCOMPARE(average, QStringLiteral("0,0"));
+    QCOMPARE(average, QString()); // no grades, no average
     QVERIFY(storedGrades().isEmpty());
 }
 
@@ -284,6 +286,67 @@ void TestZeugnisdaten::decliningTheQuestionDiscardsTheTypedValues()
     QCOMPARE(storedGrades(), second.SaveToStream());
     table().First();
     QCOMPARE(storedGrades(), first);
+}
+
+void TestZeugnisdaten::cancelAtTheQuestionKeepsTheWindow()
+{
+    (*m_prompts)->answer(QStringLiteral("Cancel")); // Esc at the question
+    (*m_prompts)->answer(QStringLiteral("Cancel"));
+    (*m_prompts)->answer(QStringLiteral("Yes"));
+    bool stayedAfterClose = false, stayedAfterMove = false;
+    QString typed, kept;
+    whenShown([&](QDialog *dialog) {
+        QTableView *grades = grid(dialog, "tbZensuren");
+        typed = cell(grades, 1, 1) == QLatin1String("4") ? QStringLiteral("3") : QStringLiteral("4");
+        typeInto(grades, 1, 1, typed);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        stayedAfterClose = dialog->isVisible();
+        QTest::mouseClick(button(dialog, "btNaechster"), Qt::LeftButton);
+        stayedAfterMove = table().CurrentRow() == 0;
+        kept = cell(grades, 1, 1);
+        dialog->close(); // the close box
+    });
+    QVERIFY(TfrmZeugnisdaten::Execute());
+    QVERIFY(stayedAfterClose);
+    QVERIFY(stayedAfterMove);
+    QCOMPARE(kept, typed);
+    QCOMPARE((*m_prompts)->shown().size(), 3);
+    QCOMPARE((*m_prompts)->shown().first().buttons, (QStringList{"Ja", "Nein", "Abbrechen"}));
+    TZeugnis saved;
+    QVERIFY(saved.LoadFromStream(storedGrades()));
+    QCOMPARE(saved.ValueOf(QStringLiteral("DE"), 1), typed);
+}
+
+void TestZeugnisdaten::entriesThatAreNoGradesAreMarkedAndAskedFor()
+{
+    const QByteArray before = storedGrades();
+    bool marked = false, validMarked = true, stayed = false;
+    whenShown([&](QDialog *dialog) {
+        QTableView *grades = grid(dialog, "tbZensuren");
+        typeInto(grades, 1, 1, QStringLiteral("7"));
+        typeInto(grades, 2, 1, QStringLiteral("2"));
+        typeInto(grid(dialog, "tbVerhalten"), 1, 2, QStringLiteral("z"));
+        marked = grades->model()->index(1, 1).data(TKVStringGrid::InvalidRole).toBool();
+        validMarked = grades->model()->index(2, 1).data(TKVStringGrid::InvalidRole).toBool();
+        (*m_prompts)->answer(QStringLiteral("No"));
+        QTest::mouseClick(button(dialog, "btSpeichern"), Qt::LeftButton);
+        stayed = !button(dialog, "btSpeichern")->isHidden();
+        (*m_prompts)->answer(QStringLiteral("Yes"));
+        QTest::mouseClick(button(dialog, "btSpeichern"), Qt::LeftButton);
+        dialog->close();
+    });
+    QVERIFY(TfrmZeugnisdaten::Execute());
+    QVERIFY(marked);
+    QVERIFY(!validMarked);
+    QVERIFY(stayed);
+    QCOMPARE((*m_prompts)->shown().size(), 2); // once per "Speichern", listing every entry
+    QCOMPARE((*m_prompts)->shown().first().text,
+             QStringLiteral("Folgende Einträge sind keine Noten:\r\n\r\nDE 3.1: 7\r\nAV 3.2: z\r\n\r\nTrotzdem speichern?"));
+    QVERIFY(storedGrades() != before);
+    TZeugnis saved;
+    QVERIFY(saved.LoadFromStream(storedGrades()));
+    QCOMPARE(saved.ValueOf(QStringLiteral("DE"), 1), QStringLiteral("7")); // free text stays possible
+    QCOMPARE(saved.ValueOf(QStringLiteral("KAV"), 2), QStringLiteral("z"));
 }
 
 void TestZeugnisdaten::previousAndNextHideAtTheEnds_data()

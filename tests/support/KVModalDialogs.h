@@ -9,6 +9,15 @@
 
 #include <functional>
 
+// Closes a window; when it stays open because a save question went
+// unanswered (unanswered questions get "Abbrechen"), it is closed without one.
+inline void closeWithoutQuestion(QDialog *window)
+{
+    window->reject();
+    if (window->isVisible())
+        window->done(QDialog::Rejected);
+}
+
 // Runs `user` on the dialog once it is shown modally. A check that fails
 // inside closes the dialog, so that the test ends instead of waiting.
 inline void WhenShown(const std::function<void(QDialog *)> &user)
@@ -22,7 +31,7 @@ inline void WhenShown(const std::function<void(QDialog *)> &user)
         }
         user(dialog);
         if (QTest::currentTestFailed())
-            dialog->reject();
+            closeWithoutQuestion(dialog);
     });
 }
 
@@ -48,7 +57,7 @@ inline void RunInWindow(const std::function<void()> &execute, const std::functio
         QVERIFY(QTest::qWaitForWindowActive(window));
         user(window);
         if (window->isVisible())
-            window->reject();
+            closeWithoutQuestion(window);
     });
     execute();
 }

@@ -1,5 +1,7 @@
 #include "KVScriptedPrompts.h"
 
+#include <QMap>
+
 QString TKVScriptedPrompts::next(bool &found)
 {
     found = !m_answers.isEmpty();
@@ -17,7 +19,13 @@ void TKVScriptedPrompts::message(const QString &text, const QString &title, TKVP
 
 TKVAnswer TKVScriptedPrompts::question(const QString &text, TKVButtons buttons, const QString &title, TKVPromptIcon icon)
 {
-    m_shown.append({QStringLiteral("question"), title, QString(), text, icon, {}});
+    static const QMap<TKVButtons, QStringList> captions = {
+        {TKVButtons::Ok, {QStringLiteral("OK")}},
+        {TKVButtons::OkCancel, {QStringLiteral("OK"), QStringLiteral("Abbrechen")}},
+        {TKVButtons::YesNo, {QStringLiteral("Ja"), QStringLiteral("Nein")}},
+        {TKVButtons::YesNoCancel, {QStringLiteral("Ja"), QStringLiteral("Nein"), QStringLiteral("Abbrechen")}},
+    };
+    m_shown.append({QStringLiteral("question"), title, QString(), text, icon, captions.value(buttons)});
     bool found = false;
     const QString reply = next(found);
     if (reply == QLatin1String("Yes"))
@@ -26,7 +34,6 @@ TKVAnswer TKVScriptedPrompts::question(const QString &text, TKVButtons buttons, 
         return TKVAnswer::No;
     if (reply == QLatin1String("OK"))
         return TKVAnswer::Ok;
-    Q_UNUSED(buttons);
     return TKVAnswer::Cancel;
 }
 

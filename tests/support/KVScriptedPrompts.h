@@ -16,7 +16,7 @@ struct TKVShownPrompt
     QString instruction; // task dialogs; the title for passwords; the preset of input boxes
     QString text;        // message text, task content, password explanation, input prompt
     TKVPromptIcon icon = TKVPromptIcon::None;
-    QStringList buttons;
+    QStringList buttons; // task dialogs; the captions of a question's buttons
 };
 
 class TKVScriptedPrompts : public TKVPrompts

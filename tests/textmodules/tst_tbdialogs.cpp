@@ -94,6 +94,9 @@ void onModal(std::function<void(QWidget *)> act)
         act(dialog);
         if (dialog->isVisible())
             dialog->close();
+        // A changed module dialog asks first; unanswered, it stays open.
+        if (auto *modal = qobject_cast<QDialog *>(dialog); modal && modal->isVisible())
+            modal->done(QDialog::Rejected);
     });
     timer->start();
 }
@@ -173,6 +176,7 @@ private slots:
 
     void moduleDialogsNeedCodeAndTextAndKeepFontSize();
     void smallModuleDialogEditsCurrentModule();
+    void escapeAtAChangedModuleAsksFirst();
     void quickEntryTakesOverTheTable();
     void quickEntryFindsColumnsByCaption();
     void previewShowsCountsAndWritesPdf();
@@ -807,6 +811,39 @@ void TestTBDialogs::smallModuleDialogEditsCurrentModule()
 
     onModal([](QWidget *dialog) { child<QPushButton>(dialog, "btAbbrechen")->click(); });
     QVERIFY(!EditCurrentModule(collection(), false));
+}
+
+void TestTBDialogs::escapeAtAChangedModuleAsksFirst()
+{
+    TKVPromptScope prompts;
+    TfrmTBEditEx dialog(QStringLiteral("Textbaustein ändern"), {"AV", "SV"});
+    dialog.SetModule(kModules[2]);
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape); // nothing changed: closes without a question
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(prompts->shown().isEmpty());
+
+    dialog.show();
+    auto *text = child<QPlainTextEdit>(&dialog, "edText");
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, " Mehr.");
+    prompts->answer("Cancel"); // Esc at the question
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(text->toPlainText(), QStringLiteral("Arbeitsverhalten drei. Mehr."));
+    QCOMPARE(prompts->shown().last().text, QStringLiteral("Möchten Sie die Änderungen am Textbaustein speichern?"));
+    QCOMPARE(prompts->shown().last().buttons, QStringList({"Ja", "Nein", "Abbrechen"}));
+
+    prompts->answer("Yes");
+    dialog.close(); // the close box
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Module().Text, QStringLiteral("Arbeitsverhalten drei. Mehr."));
+
+    dialog.show();
+    prompts->answer("No");
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(prompts->pendingAnswers(), 0);
 }
 
 void TestTBDialogs::quickEntryTakesOverTheTable()

@@ -92,7 +92,7 @@ private slots:
     void exportsSubset();
     void renamesAndDeletesArea();
 
-    void sampleSchoolResourceHoldsTenModules();
+    void sampleSchoolResourceHoldsItsModules();
 
 private:
     QString path(const QString &name) const { return JoinPath(m_dir->path(), name); }
@@ -455,7 +455,7 @@ void TestTextbausteine::renamesAndDeletesArea()
     QCOMPARE(collection.Areas().first(2), QStringList({"SV", "XY"}));
 }
 
-void TestTextbausteine::sampleSchoolResourceHoldsTenModules()
+void TestTextbausteine::sampleSchoolResourceHoldsItsModules()
 {
     const QString fileName = path("Musterschule/textbausteine.tbs");
     QVERIFY(ExtractDataResource("MTextbausteineTBS", fileName));
@@ -465,18 +465,19 @@ void TestTextbausteine::sampleSchoolResourceHoldsTenModules()
     TKVTextbausteine defaults(path("missing.tbs"));
     QVERIFY(defaults.Load());
 
-    QCOMPARE(codesOf(sample), QStringList({"vgs", "av1", "av2", "av3", "av5", "bm1", "vs4", "GY1", "RS1", "lvhs"}));
+    // HS, RS and GY: the standard wordings of the recommendation window.
+    QCOMPARE(codesOf(sample), QStringList({"vgs", "av1", "av2", "av3", "av5", "bm1", "vs4", "GY1", "RS1", "lvhs", "HS", "RS", "GY"}));
     QStringList areas;
     for (int i = 0; i < sample.Count(); ++i) {
         const TKVTextbaustein &module = sample.Module(i);
         areas.append(module.Area);
         QCOMPARE(module.Level + module.FromYearGroup + module.ToYearGroup, 0);
     }
-    QCOMPARE(areas, QStringList({"", "AV", "AV", "AV", "AV", "BM", "BM", "E", "E", "GT"}));
-    QCOMPARE(sample.TextOfCode("av5"), QStringLiteral("Das Arbeitsverhalten entspricht den nicht Erwartungen."));
+    QCOMPARE(areas, QStringList({"", "AV", "AV", "AV", "AV", "BM", "BM", "E", "E", "GT", "ES", "ES", "ES"}));
+    QCOMPARE(sample.TextOfCode("av5"), defaults.TextOfCode("AV5"));
     QCOMPARE(sample.TextOfCode("vs4"), QStringLiteral("<Schülervorname> wird versetzt nach Klasse 4."));
     QCOMPARE(sample.TextOfCode("lvhs"), defaults.TextOfCode("HS"));
-    for (const char *code : {"vgs", "bm1", "GY1", "RS1"})
+    for (const char *code : {"vgs", "bm1", "GY1", "RS1", "HS", "RS", "GY"})
         QCOMPARE(sample.TextOfCode(code), defaults.TextOfCode(code));
     QCOMPARE(sample.TextOfCode("av1"), defaults.TextOfCode("AV1"));
     QCOMPARE(sample.TextOfCode("av2"), defaults.TextOfCode("AV3"));

@@ -65,9 +65,16 @@ QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left)
     return row;
 }
 
-bool AskToSavePupil(const QString &label)
+TKVSaveChoice AskToSave(const QString &question, const QString &title)
 {
-    return KVPrompt().question(QStringLiteral("Möchten Sie die Daten für ") + label + QStringLiteral(" speichern?"),
-                               TKVButtons::YesNo, KVProg().ProductName, TKVPromptIcon::Question)
-        == TKVAnswer::Yes;
+    switch (KVPrompt().question(question, TKVButtons::YesNoCancel, title, TKVPromptIcon::Question)) {
+    case TKVAnswer::Yes: return TKVSaveChoice::Save;
+    case TKVAnswer::No: return TKVSaveChoice::Discard;
+    default: return TKVSaveChoice::Stay;
+    }
+}
+
+TKVSaveChoice AskToSavePupil(const QString &label)
+{
+    return AskToSave(QStringLiteral("Möchten Sie die Daten für ") + label + QStringLiteral(" speichern?"), KVProg().ProductName);
 }

@@ -34,5 +34,12 @@ QPushButton *NewDefaultButton(const char *name, const QString &caption, QWidget 
 // the others on the right.
 QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left = nullptr);
 
-// "Möchten Sie die Daten für <label> speichern?" (Yes/No); true for Yes.
-bool AskToSavePupil(const QString &label);
+// What the user chose at a question that guards typed work.
+enum class TKVSaveChoice { Save, Discard, Stay };
+
+// A question that guards typed work: "Ja" saves, "Nein" drops, "Abbrechen"
+// (also Esc and the close box) returns to the window with nothing changed.
+TKVSaveChoice AskToSave(const QString &question, const QString &title);
+
+// "Möchten Sie die Daten für <label> speichern?"
+TKVSaveChoice AskToSavePupil(const QString &label);

@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kIndent = 6;
 constexpr int kBarHeight = 3;
+// A value that does not belong in its row stands out without hiding it.
+const QColor kInvalidFill(0xFF, 0xD6, 0xD6);
+const QColor kInvalidText(0xB0, 0x00, 0x00);
 
 QFont cellFont(bool heading)
 {
@@ -24,13 +27,15 @@ void TKVGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     const QRect cell = option.rect;
 
     painter->save();
+    const bool invalid = index.data(TKVStringGrid::InvalidRole).toBool();
     painter->fillRect(cell, chosen ? option.palette.color(QPalette::Highlight)
                            : heading ? option.palette.color(QPalette::Button)
+                           : invalid ? kInvalidFill
                                      : QColor(Qt::white));
     QFont font = cellFont(heading);
     font.setBold(index.data(TKVStringGrid::BoldRole).toBool());
     painter->setFont(font);
-    painter->setPen(chosen ? option.palette.color(QPalette::HighlightedText) : QColor(Qt::black));
+    painter->setPen(chosen ? option.palette.color(QPalette::HighlightedText) : invalid ? kInvalidText : QColor(Qt::black));
     const QString text = index.data(Qt::DisplayRole).toString();
     if (index.column() == 0)
         painter->drawText(cell.adjusted(kIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);

@@ -2,7 +2,8 @@
 // Draws the grids of the entry windows: the heading row and column on the
 // button face in Arial 9, the other cells white in Arial 10 and centred, the
 // first column left-aligned with a small indent, bold rows, a 3-pixel bar
-// below marked rows and a diagonal through the corner cell. Its editor hands
+// below marked rows, a diagonal through the corner cell, and values that do
+// not belong in their row in red on a pale red ground. Its editor hands
 // every typed character to the model at once and turns a typed "." into ","
 // (grades such as 2,5 are read in the German number format).
 

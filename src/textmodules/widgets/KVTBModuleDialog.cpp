@@ -1,5 +1,6 @@
 #include "textmodules/widgets/KVTBModuleDialog.h"
 
+#include "core/KVPrompt.h"
 #include "core/widgets/KVProgramIcon.h"
 #include "textmodules/KVTBCodeValidator.h"
 
@@ -112,7 +113,7 @@ TKVTBModuleDialog::TKVTBModuleDialog(const QStringList &areas, int defaultFontSi
     btAbbrechen->setObjectName(QStringLiteral("btAbbrechen"));
     btAbbrechen->setAutoDefault(false);
     connect(btSpeichern, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btAbbrechen, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     bottom->addWidget(lbSchriftgroesse);
     bottom->addWidget(seSchriftgroesse);
     bottom->addSpacing(12);
@@ -132,6 +133,7 @@ void TKVTBModuleDialog::SetModule(const TKVTextbaustein &module)
 {
     m_module = module;
     showModule(module);
+    m_shown = Module(); // as the fields read it back: line breaks and blanks as the dialog keeps them
 }
 
 void TKVTBModuleDialog::showModule(const TKVTextbaustein &module)
@@ -156,12 +158,36 @@ void TKVTBModuleDialog::accept()
 {
     const TKVTextbaustein entered = Module();
     if (entered.Code.isEmpty() || entered.Text.isEmpty()) {
-        reject();
+        QDialog::reject();
         return;
     }
     if (m_saveCheck && !m_saveCheck(entered))
         return;
     QDialog::accept();
+}
+
+void TKVTBModuleDialog::reject()
+{
+    if (!isChanged()) {
+        QDialog::reject();
+        return;
+    }
+    switch (KVPrompt().question(QStringLiteral("Möchten Sie die Änderungen am Textbaustein speichern?"), TKVButtons::YesNoCancel,
+                                windowTitle(), TKVPromptIcon::Question)) {
+    case TKVAnswer::Yes:
+        accept();
+        break;
+    case TKVAnswer::No:
+        QDialog::reject();
+        break;
+    default:
+        break;
+    }
+}
+
+bool TKVTBModuleDialog::isChanged() const
+{
+    return Module() != m_shown;
 }
 
 void TKVTBModuleDialog::done(int result)

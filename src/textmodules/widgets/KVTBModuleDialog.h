@@ -32,6 +32,10 @@ public:
     virtual TKVTextbaustein Module() const;
 
     void accept() override;
+    // Esc and the close box: a changed module is not dropped without asking;
+    // "Abbrechen" at the question returns to the dialog. The button
+    // "Abbrechen" drops the changes as it says.
+    void reject() override;
     void done(int result) override;
 
 protected:
@@ -51,8 +55,10 @@ protected:
 
 private:
     void updateSaveButton();
+    bool isChanged() const;
 
     TKVTextbaustein m_module;
+    TKVTextbaustein m_shown; // what the fields showed before the user typed
     SaveCheck m_saveCheck;
     QGridLayout *m_top = nullptr;
     QVBoxLayout *m_extraRows = nullptr;

@@ -11,25 +11,35 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
-QRect s_pickerPlace;
+// Where a picker was last closed: its frame's corner and its size.
+std::optional<QRect> s_pickerPlace;
 
 } // namespace
 
 void PlacePicker(QWidget &picker)
 {
-    if (s_pickerPlace.isValid()) {
-        picker.setGeometry(s_pickerPlace);
-        return;
-    }
-    const QRect screen = picker.screen()->availableGeometry();
-    picker.setGeometry(screen.right() - 5 - picker.width(), screen.top(), picker.width(), screen.height() - 100);
+    const QWidget *owner = picker.parentWidget() ? picker.parentWidget()->window() : nullptr;
+    const QScreen *screen = owner && owner->screen() ? owner->screen() : picker.screen();
+    const QRect available = screen->availableGeometry();
+    QRect place = s_pickerPlace.value_or(QRect(QPoint(), picker.size()));
+    if (!s_pickerPlace)
+        place.moveCenter(owner ? owner->frameGeometry().center() : available.center());
+    // Title bar included, the whole window stays on the screen.
+    place.setSize(place.size().boundedTo(available.size() - QSize(0, 100)));
+    place.moveLeft(std::clamp(place.left(), available.left(), available.right() - place.width()));
+    place.moveTop(std::clamp(place.top(), available.top(), available.bottom() - place.height() - 40));
+    picker.resize(place.size());
+    picker.move(place.topLeft()); // a window's position is that of its frame
 }
 
 void RememberPickerPlace(const QWidget &picker)
 {
-    s_pickerPlace = picker.geometry();
+    s_pickerPlace = QRect(picker.pos(), picker.size());
 }
 
 TKVTBPickList::TKVTBPickList(TKVTextbausteine &collection, TKVTBFilterBar::LevelControl levelControl, QWidget *parent)

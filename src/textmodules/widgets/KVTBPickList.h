@@ -43,7 +43,7 @@ private:
 };
 
 // Both pickers share one place for the run: before either has been closed,
-// the top right of the screen, 5 pixels from its right edge, as high as the
-// screen less 100 pixels.
+// centred over the window they belong to; always wholly on that window's
+// screen, title bar included.
 void PlacePicker(QWidget &picker);
 void RememberPickerPlace(const QWidget &picker);
