@@ -193,7 +193,7 @@ def prepare(scenario, program):
 def check(run, scenario, expected, result, fault, args):
     program = args.program
     problems = []
-    if fault != "kill" and result.returncode not in (0, -9):
+    if fault != "kill" and result.returncode not in (0, -9) and scenario.program_messages:
         message = result.stderr.strip()
         if not GERMAN.search(message) or ENGLISH_ENGINE.search(message):
             problems.append(f"Meldung ohne deutschen Grund: {message[-200:]!r}")

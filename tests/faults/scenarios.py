@@ -78,6 +78,7 @@ class Scenario:
     earlier: Optional[Callable] = None  # (run, program) -> None: writes the earlier output
     encrypted: bool = False
     output_in_clear: bool = False
+    program_messages: bool = True  # False where a test tool stands in for a dialog
 
     @property
     def earlier_output(self):
@@ -157,7 +158,7 @@ def _scenarios():
                  lambda run, program: backup_then_change(run, program, True), encrypted=True),
         Scenario("repair", lambda run: ["repair", *school], plain()),
         # The password change of the program works on the closed file through the same function.
-        Scenario("password-change", lambda run: ["<encrypt>"], with_password),
+        Scenario("password-change", lambda run: ["<encrypt>"], with_password, program_messages=False),
         Scenario("import-xml", lambda run: ["import-xml", input_path(run, "schueler.xml"), *school],
                  with_input(renamed_xml)),
         Scenario("import-dbf", lambda run: ["import-dbf", input_path(run, "laufbahn.dbf"), *school, "--charset", "oem",
