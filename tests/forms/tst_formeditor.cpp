@@ -202,6 +202,16 @@ void screenshot(QWidget *widget, const QString &name)
         widget->window()->grab().save(JoinPath(folder, name + QStringLiteral(".png")));
 }
 
+// A printout kept for the documentation beside the screenshots.
+void keepForScreenshots(const QString &pdf, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KV_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QFile::remove(JoinPath(folder, name));
+        QFile::copy(pdf, JoinPath(folder, name));
+    }
+}
+
 } // namespace
 
 class TestFormEditor : public QObject
@@ -499,10 +509,32 @@ void TestFormEditor::headerWindowTakesALogo()
         QVERIFY(letterhead.body()->toPlainText().contains(QChar::ObjectReplacementCharacter));
         QVERIFY(header->Uebernehmen());
         QCOMPARE(prompts->unexpected(), 0);
+        screenshot(window, QStringLiteral("briefkopf-logo"));
     });
     KVDocument stored;
     QVERIFY(KVDocumentIO::loadFile(prog.FormHeaderFile, stored));
     QCOMPARE(stored.pictures().names().size(), 1);
+
+    // F1 printed with the letterhead shows the logo on its first page.
+    KVDocument f1;
+    QVERIFY(KVDocumentIO::loadFile(QStringLiteral(":/forms/F1 Halbjahresmitteilung.stv"), f1));
+    f1.replaceFirstPageHeader(stored);
+    const QString pdf = JoinPath(dir.path(), QStringLiteral("F1.pdf"));
+    TKVNoProgress progress;
+    TKVFormPdf writer(f1);
+    QVERIFY(writer.Write(m_school.data().tbDaten(), m_school.data().CurrentRecordReader(), pdf, prog.ProductName, progress));
+    keepForScreenshots(pdf, QStringLiteral("f1-mit-logo.pdf"));
+    QPdfDocument printed;
+    QCOMPARE(printed.load(pdf), QPdfDocument::Error::None);
+    const QImage page = printed.render(0, QSize(600, 848));
+    int blue = 0;
+    for (int y = 0; y < page.height() / 3; ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            blue += pixel.blue() > 200 && pixel.red() < 60 && pixel.green() < 60;
+        }
+    }
+    QVERIFY2(blue > 20, qPrintable(QString::number(blue)));
 }
 
 void TestFormEditor::chooserTreeAndPreview()
@@ -1187,6 +1219,8 @@ void TestFormEditor::copiedFormPrintsLikeTheOriginal()
     QVERIFY(QTest::qWaitForWindowExposed(&copy));
     QTest::keyClick(&copy.Editor(), Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(objectsOf(copy.Document()), objects);
+    copy.Editor().setZoom(100);
+    screenshot(&copy, QStringLiteral("formatierungszeichen-gitterlinien"));
 
     for (const QString &name : {QStringLiteral("Kopie.stv"), QStringLiteral("Kopie.rtf")}) {
         TKVPromptScope prompts;
@@ -1247,7 +1281,9 @@ void TestFormEditor::copiedF3bPrintsLikeTheDeliveredOne()
     body.section(0).setPageSetup(delivered.section(0).pageSetup());
     body.body()->copyFrom(*delivered.body());
     const QStringList expected = printedPages(body, dir.path());
+    keepForScreenshots(JoinPath(dir.path(), QStringLiteral("druck.pdf")), QStringLiteral("f3b-original.pdf"));
     const QStringList pages = printedPages(mine, dir.path());
+    keepForScreenshots(JoinPath(dir.path(), QStringLiteral("druck.pdf")), QStringLiteral("f3b-kopie.pdf"));
     QCOMPARE(pages.size(), expected.size());
     QCOMPARE(pages.value(0), expected.value(0));
     QVERIFY(pages.value(0).contains(QStringLiteral("Greta")));

@@ -75,7 +75,9 @@ void paintMark(QPainter &painter, const QTextLine &line, const QPointF &origin, 
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(qMax(1, qRound(line.height() * 0.6)));
     painter.setFont(font);
-    const QRectF room(origin.x() + left, origin.y() + line.y(), qMax<qreal>(right - left, line.height() / 2), line.height());
+    const qreal width = qMax<qreal>(right - left, line.height() / 2);
+    const qreal centre = left == right ? left + width / 2 : (left + right) / 2;
+    const QRectF room(origin.x() + centre - width / 2, origin.y() + line.y(), width, line.height());
     painter.drawText(room, Qt::AlignCenter, mark);
 }
 
