@@ -37,11 +37,7 @@
 #include "forms/fWPDatenfeld.h"
 #include "forms/fWPFormularfeld.h"
 
-#include <QActionGroup>
-#include <QComboBox>
 #include <QFileInfo>
-#include <QFontComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPrinter>
 #include <QRegularExpression>

@@ -670,13 +670,13 @@ bool KVDocumentEditor::inSelection(KVTextDocument *text, int position) const
 // (dropEvent); dropped elsewhere as a move, it goes here.
 void KVDocumentEditor::dragSelection()
 {
-    const QPointer<QWidget> target = viewport();
     m_dragged = textCursor();
-    auto *drag = new QDrag(this);
+    const QPointer<QDrag> drag = new QDrag(this);
     drag->setMimeData(KVClipboardData::fromSelection(m_dragged));
     const Qt::DropAction action = drag->exec(m_readOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     QTextCursor dragged = std::exchange(m_dragged, QTextCursor());
-    if (action == Qt::MoveAction && !m_readOnly && drag->target() != target.data())
+    // Where it is unknown where the text went, it stays here as well.
+    if (action == Qt::MoveAction && !m_readOnly && drag && drag->target() && drag->target() != viewport())
         dragged.removeSelectedText();
 }
 
