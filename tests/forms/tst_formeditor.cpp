@@ -915,6 +915,24 @@ void TestFormEditor::choicePopupReplacesTheVisibleText()
     editor.setZoom(100);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // Teal with a double underline on screen, red under the mouse.
+    const auto pixels = [&editor](const QColor &colour) {
+        const QImage shown = editor.viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixelColor(x, y) == colour;
+        }
+        return count;
+    };
+    QVERIFY(pixels(QColor(0x00, 0x80, 0x80)) > 20);
+    const int markersOnly = pixels(Qt::red);
+    const QPoint over = viewportPoint(editor, document.body(), 11);
+    QMouseEvent move(QEvent::MouseMove, over, editor.viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.viewport(), &move);
+    QVERIFY(pixels(Qt::red) > markersOnly + 20);
+    QCOMPARE(pixels(QColor(0x00, 0x80, 0x80)), 0);
+
     QStringList offered;
     connect(&editor, &KVDocumentEditor::choiceMenuAboutToShow, this, [&offered](QMenu *menu) {
         for (QAction *action : menu->actions())
