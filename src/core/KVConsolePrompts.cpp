@@ -79,7 +79,7 @@ QString TKVConsolePrompts::openFileName(const QString &, const QString &, const 
     return QString();
 }
 
-QString TKVConsolePrompts::saveFileName(const QString &, const QString &, const QString &)
+QString TKVConsolePrompts::saveFileName(const QString &, const QString &, const QString &, QString *)
 {
     return QString();
 }

@@ -47,7 +47,9 @@ public:
     // An input box: one line of text, preset with value; empty on cancel.
     virtual QString askText(const QString &caption, const QString &prompt, const QString &value = {}) = 0;
     virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
-    virtual QString saveFileName(const QString &caption, const QString &proposal, const QString &filter) = 0;
+    // selectedFilter, when given: the filter shown first, and on return the one chosen.
+    virtual QString saveFileName(const QString &caption, const QString &proposal, const QString &filter,
+                                 QString *selectedFilter = nullptr) = 0;
     virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
     virtual void showWaitInfo(const QString &text) = 0;
     virtual void hideWaitInfo() = 0;

@@ -23,3 +23,14 @@ void KVBreakControl::apply(KVDocument &document, const QTextCursor &cursor, cons
     QTextCursor paragraphs(cursor);
     paragraphs.mergeBlockFormat(format); // every paragraph the selection touches
 }
+
+void KVBreakControl::insertPageBreak(QTextCursor &cursor)
+{
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    cursor.insertBlock();
+    QTextBlockFormat format;
+    format.setProperty(KVTextProperty::PageBreakBefore, true);
+    cursor.mergeBlockFormat(format);
+    cursor.endEditBlock();
+}

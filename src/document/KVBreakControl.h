@@ -16,4 +16,7 @@ struct KVBreakControl
     // The switch to the document; both paragraph options to the selected
     // paragraphs, or to the cursor's paragraph (one undo step).
     static void apply(KVDocument &document, const QTextCursor &cursor, const KVBreakControl &control);
+    // A page break: what follows the cursor becomes a paragraph that starts a
+    // new page (one undo step); a selection is replaced.
+    static void insertPageBreak(QTextCursor &cursor);
 };

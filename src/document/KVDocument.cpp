@@ -1,5 +1,6 @@
 #include "document/KVDocument.h"
 
+#include "document/KVFields.h"
 #include "document/KVTwips.h"
 
 #include <QRegularExpression>
@@ -112,15 +113,20 @@ const KVStyle *KVDocument::style(const QString &name) const
     return nullptr;
 }
 
+// A style taken from the text beside a field or picture would turn the text
+// it is given to into objects; it keeps only the formatting.
 void KVDocument::setStyle(const KVStyle &style)
 {
+    KVStyle plain = style;
+    plain.charFormat = KVFields::plainFormat(style.charFormat);
+    plain.blockFormat.clearProperty(QTextFormat::ObjectIndex);
     for (KVStyle &existing : m_styles) {
-        if (existing.name == style.name) {
-            existing = style;
+        if (existing.name == plain.name) {
+            existing = plain;
             return;
         }
     }
-    m_styles.append(style);
+    m_styles.append(plain);
 }
 
 bool KVDocument::applyStyle(QTextCursor &cursor, const QString &name) const
@@ -166,6 +172,39 @@ void KVDocument::replaceFirstPageHeader(const KVDocument &letterhead)
 {
     takePictures(letterhead);
     section(0).ensureHeader(KVPageRange::FirstPage)->copyFrom(*letterhead.body());
+}
+
+// The places are gathered first: formatting them joins and splits fragments.
+void KVDocument::restyle(const QString &name)
+{
+    const KVStyle *found = style(name);
+    if (!found)
+        return;
+    const bool paragraph = found->kind == KVStyleKind::Paragraph;
+    for (KVTextDocument *text : texts()) {
+        QList<std::pair<int, int>> places;
+        for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+            if (paragraph) {
+                if (block.blockFormat().stringProperty(KVTextProperty::ParagraphStyle) == name)
+                    places.append({block.position(), block.position()});
+                continue;
+            }
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (fragment.charFormat().stringProperty(KVTextProperty::CharacterStyle) == name)
+                    places.append({fragment.position(), fragment.position() + fragment.length()});
+            }
+        }
+        QTextCursor edit(text);
+        edit.beginEditBlock();
+        for (const auto &[from, to] : std::as_const(places)) {
+            QTextCursor cursor(text);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            applyStyle(cursor, name);
+        }
+        edit.endEditBlock();
+    }
 }
 
 int KVDocument::wordCount() const

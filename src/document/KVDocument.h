@@ -60,6 +60,8 @@ public:
     void setStyle(const KVStyle &style);
     // Formats the paragraphs or characters of the cursor's selection with a style.
     bool applyStyle(QTextCursor &cursor, const QString &name) const;
+    // Formats everything that carries the style with it again, after it changed.
+    void restyle(const QString &name);
 
     KVPictureStore &pictures() { return m_pictures; }
     const KVPictureStore &pictures() const { return m_pictures; }

@@ -170,8 +170,14 @@ bool loadFile(const QString &fileName, KVDocument &document)
 
 bool saveFile(const KVDocument &document, const QString &fileName, KVDocumentFormat format, QString *error)
 {
+    const QByteArray data = write(document, format);
+    if (data.isEmpty() && format == KVDocumentFormat::Native) {
+        if (error)
+            *error = QStringLiteral("Das Dokument enthält Steuerzeichen, die nicht gespeichert werden können.");
+        return false;
+    }
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(write(document, format)) < 0 || !CommitDurably(file)) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) < 0 || !CommitDurably(file)) {
         if (error)
             *error = file.errorString();
         return false;

@@ -13,6 +13,9 @@ const QString kObject(QChar::ObjectReplacementCharacter);
 
 const int kFieldProperties[] = {
     QTextFormat::ObjectType,
+    QTextFormat::ImageName,
+    QTextFormat::ImageWidth,
+    QTextFormat::ImageHeight,
     KVTextProperty::FieldKind,
     KVTextProperty::FieldName,
     KVTextProperty::ChoiceAlternatives,

@@ -36,7 +36,8 @@ QTextCharFormat beginMarkerFormat(const QTextCharFormat &base, KVFieldKind kind,
 QTextCharFormat endMarkerFormat(const QTextCharFormat &base, KVFieldKind kind);
 QTextCharFormat textFieldFormat(const QTextCharFormat &base, const QString &name);
 QTextCharFormat checkBoxFormat(const QTextCharFormat &base, const QString &source, const QString &state);
-// The formatting of text with every field property removed.
+// The formatting of text with every field and picture property removed: what
+// text typed, pasted or styled next to an object takes from it.
 QTextCharFormat plainFormat(const QTextCharFormat &format);
 
 void insertDataField(QTextCursor &cursor, const QString &name, const QString &content);

@@ -12,6 +12,8 @@ namespace KVNativeFormat {
 
 constexpr int Version = 1;
 
+// Empty when the document holds characters XML cannot carry (control
+// characters other than tab and line ends); nothing is dropped quietly.
 QByteArray write(const KVDocument &document);
 // Replaces the document's content. On malformed input the document keeps what
 // was read before the fault, and false is returned with the reason.

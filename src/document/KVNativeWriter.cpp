@@ -1,6 +1,7 @@
 #include "document/KVNativeFormat.h"
 
 #include "document/KVDocument.h"
+#include "document/KVFields.h"
 #include "document/KVFormatAttributes.h"
 #include "document/KVListStyle.h"
 #include "document/KVRowHeights.h"
@@ -33,17 +34,6 @@ QString kindName(int kind)
     return QStringLiteral("data");
 }
 
-QTextCharFormat withoutObject(const QTextCharFormat &format)
-{
-    QTextCharFormat plain = format;
-    for (int property : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageWidth),
-                         int(QTextFormat::ImageHeight), int(KVTextProperty::FieldKind), int(KVTextProperty::FieldName),
-                         int(KVTextProperty::ChoiceAlternatives), int(KVTextProperty::TextFieldName),
-                         int(KVTextProperty::CheckBoxSource), int(KVTextProperty::CheckBoxState)})
-        plain.clearProperty(property);
-    return plain;
-}
-
 class Writer
 {
 public:
@@ -68,6 +58,8 @@ public:
         m_xml.writeEndElement();
         m_xml.writeEndDocument();
     }
+
+    bool failed() const { return m_xml.hasError(); }
 
 private:
     void settings(const KVDocument &document)
@@ -275,7 +267,7 @@ private:
         default:
             return; // objects of other programs are not kept
         }
-        KVFormatAttributes::writeChar(m_xml, withoutObject(format));
+        KVFormatAttributes::writeChar(m_xml, KVFields::plainFormat(format));
     }
 
     // The row height is kept on the cells that start in the row.
@@ -349,8 +341,9 @@ namespace KVNativeFormat {
 QByteArray write(const KVDocument &document)
 {
     QByteArray out;
-    Writer(&out).document(document);
-    return out;
+    Writer writer(&out);
+    writer.document(document);
+    return writer.failed() ? QByteArray() : out;
 }
 
 } // namespace KVNativeFormat

@@ -2,6 +2,8 @@
 
 #include "core/KVPrompt.h"
 #include "document/KVDocument.h"
+#include "document/fWPAbsatz.h"
+#include "document/fWPZeichen.h"
 #include "document/widgets/KVDocumentEditor.h"
 
 #include <QHBoxLayout>
@@ -22,9 +24,11 @@ TfrmWPStilvorlagen::TfrmWPStilvorlagen(KVDocumentEditor &editor, QWidget *parent
     btZuweisen->setDefault(true);
     auto *btAbsatz = new QPushButton(QStringLiteral("Neue Absatzvorlage..."), this);
     auto *btZeichen = new QPushButton(QStringLiteral("Neue Zeichenvorlage..."), this);
+    auto *btAendern = new QPushButton(QStringLiteral("Ändern..."), this);
+    btAendern->setObjectName(QStringLiteral("btAendern"));
     auto *btSchliessen = new QPushButton(QStringLiteral("Schließen"), this);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *button : {btZuweisen, btAbsatz, btZeichen, btSchliessen})
+    for (QPushButton *button : {btZuweisen, btAbsatz, btZeichen, btAendern, btSchliessen})
         buttons->addWidget(button);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lbStile, 1);
@@ -37,6 +41,7 @@ TfrmWPStilvorlagen::TfrmWPStilvorlagen(KVDocumentEditor &editor, QWidget *parent
     connect(btZuweisen, &QPushButton::clicked, this, &TfrmWPStilvorlagen::Zuweisen);
     connect(btAbsatz, &QPushButton::clicked, this, [ask] { ask(true); });
     connect(btZeichen, &QPushButton::clicked, this, [ask] { ask(false); });
+    connect(btAendern, &QPushButton::clicked, this, &TfrmWPStilvorlagen::changeChosenStyle);
     connect(btSchliessen, &QPushButton::clicked, this, &QDialog::accept);
     connect(lbStile, &QListWidget::itemDoubleClicked, this, &TfrmWPStilvorlagen::Zuweisen);
     showStyles();
@@ -81,5 +86,40 @@ bool TfrmWPStilvorlagen::Neu(const QString &name, bool paragraph)
     m_editor.document()->setStyle(style);
     m_editor.setModified(true);
     showStyles();
+    return true;
+}
+
+void TfrmWPStilvorlagen::changeChosenStyle()
+{
+    const QListWidgetItem *item = lbStile->currentItem();
+    const KVStyle *style = item ? m_editor.document()->style(item->data(Qt::UserRole).toString()) : nullptr;
+    if (!style || m_editor.isReadOnly())
+        return;
+    const KVStyle chosen = *style;
+    TfrmWPZeichen character(chosen.charFormat, m_editor.document()->defaultFont(), this);
+    if (character.exec() != QDialog::Accepted)
+        return;
+    QTextBlockFormat paragraph;
+    if (chosen.kind == KVStyleKind::Paragraph) {
+        TfrmWPAbsatz paragraphDialog(chosen.blockFormat, m_editor.document()->widowOrphanControl(), this);
+        if (paragraphDialog.exec() != QDialog::Accepted)
+            return;
+        paragraph = paragraphDialog.Format();
+    }
+    Aendern(chosen.name, character.Format(), paragraph);
+}
+
+bool TfrmWPStilvorlagen::Aendern(const QString &name, const QTextCharFormat &character, const QTextBlockFormat &paragraph)
+{
+    const KVStyle *style = m_editor.document()->style(name);
+    if (!style || m_editor.isReadOnly())
+        return false;
+    KVStyle changed = *style;
+    changed.charFormat.merge(character);
+    if (changed.kind == KVStyleKind::Paragraph)
+        changed.blockFormat.merge(paragraph);
+    m_editor.document()->setStyle(changed);
+    m_editor.document()->restyle(name);
+    m_editor.setModified(true);
     return true;
 }

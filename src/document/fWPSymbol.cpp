@@ -1,6 +1,7 @@
 #include "document/fWPSymbol.h"
 
 #include "document/widgets/KVDocumentEditor.h"
+#include "document/KVFields.h"
 
 #include <QDialogButtonBox>
 #include <QFontComboBox>
@@ -76,7 +77,7 @@ bool TfrmWPSymbol::Execute(KVDocumentEditor &editor, QWidget *parent)
     if (dialog.exec() != QDialog::Accepted || dialog.Character().isEmpty())
         return false;
     QTextCursor cursor = editor.textCursor();
-    QTextCharFormat format = cursor.charFormat();
+    QTextCharFormat format = KVFields::plainFormat(cursor.charFormat());
     format.setFontFamilies(QStringList{dialog.Family()});
     cursor.insertText(dialog.Character(), format);
     editor.setTextCursor(cursor);

@@ -2,18 +2,10 @@
 
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
-#include "document/KVFields.h"
+#include "forms/Formulardaten.h"
 #include "model/TZeugnis.h"
 
 #include <QHash>
-
-QString TKVReportCardValues::Value(const QString &name) const
-{
-    for (const auto &[key, value] : m_values)
-        if (key == name)
-            return value;
-    return {};
-}
 
 QString MapAvSvCode(const QString &digit)
 {
@@ -24,18 +16,11 @@ QString MapAvSvCode(const QString &digit)
     return ok && digit.size() == 1 && value >= 1 && value <= 5 ? codes[value - 1] : QString();
 }
 
-TKVReportCardValues HarvestReportCard(const QByteArray &data, bool avSv)
+TFormularDaten HarvestReportCard(const QByteArray &data, bool avSv)
 {
     KVDocument document;
     KVDocumentIO::read(data, document);
-    TKVReportCardValues values;
-    for (const KVFieldRange &field : KVFields::collect(document)) {
-        if (field.kind != KVFieldKind::Data)
-            continue;
-        const QStringList parts = field.name.split(QLatin1Char('@'));
-        if (parts.size() >= 2 && parts[1] == QLatin1String("zeugnis"))
-            values.Add(parts[0], field.content().trimmed());
-    }
+    TFormularDaten values = HarvestReportFields(document);
     for (const QString name : {QStringLiteral("KZ_AV"), QStringLiteral("KZ_SV")})
         values.Add(name, avSv ? MapAvSvCode(document.ReadDocumentVariable(name)) : QString());
     return values;
@@ -64,21 +49,21 @@ TZeugnis ImportedGradesRecord(const TKVHalfYearValue &valueOf)
     return grades;
 }
 
-TZeugnis GradesRecordOf(const TKVReportCardValues (&halfYears)[4])
+TZeugnis GradesRecordOf(const TFormularDaten (&halfYears)[4])
 {
     static const QHash<QString, QString> names{{QStringLiteral("KAV"), QStringLiteral("KZ_AV")},
                                                {QStringLiteral("KSV"), QStringLiteral("KZ_SV")},
                                                {QStringLiteral("FS"), QStringLiteral("Note_FS1")},
                                                {QStringLiteral("WK"), QStringLiteral("Note_WE")}};
     return ImportedGradesRecord([&](const QString &code, int halfYear) {
-        const TKVReportCardValues &card = halfYears[halfYear];
+        const TFormularDaten &card = halfYears[halfYear];
         if (code == QLatin1String("FTGE")) {
             // Excused days: all days minus the unexcused ones; what is no number counts 0.
-            const int excused = card.Value(QStringLiteral("FTG")).toInt() - card.Value(QStringLiteral("FTGUE")).toInt();
+            const int excused = card.ValueOf(QStringLiteral("FTG")).toInt() - card.ValueOf(QStringLiteral("FTGUE")).toInt();
             return excused > 0 ? QString::number(excused) : QString();
         }
         if (code == QLatin1String("FTGUE"))
-            return card.Value(code);
-        return card.Value(names.value(code, QStringLiteral("Note_") + code));
+            return card.ValueOf(code);
+        return card.ValueOf(names.value(code, QStringLiteral("Note_") + code));
     });
 }

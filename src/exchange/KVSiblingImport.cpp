@@ -204,7 +204,7 @@ void TKVSiblingImport::takeReportCards(TKVPupilImport &import, int pupilId) cons
 {
     if (!m_reportCards)
         return;
-    TKVReportCardValues cards[4];
+    TFormularDaten cards[4];
     bool found = false;
     // A report card that cannot be read leaves its half-year empty; the pupil's other data are taken.
     try {

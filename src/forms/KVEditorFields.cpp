@@ -50,7 +50,8 @@ QString dataFieldFullName(const QString &name, const QString &source)
 
 void insertDataField(QTextCursor &cursor, const QString &fullName, KVDataFieldResolver *resolver)
 {
-    QString text = fullName.section(QLatin1Char('@'), 0, 0);
+    const QString name = fullName.section(QLatin1Char('@'), 0, 0);
+    QString text = name;
     if (resolver) {
         const KVFieldAnswer answer = resolver->answerFor(fullName, text);
         if (answer.kind == KVFieldAnswer::Kind::Plain)
@@ -60,6 +61,9 @@ void insertDataField(QTextCursor &cursor, const QString &fullName, KVDataFieldRe
     }
     // The editor shows a taste of the value; the merge brings the whole of it.
     text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // A field without a value for this pupil shows its name, as the templates' fields do.
+    if (text.trimmed().isEmpty())
+        text = name;
     KVFields::insertDataField(cursor, fullName, text);
 }
 

@@ -9,11 +9,14 @@
 #include "document/KVDocumentIO.h"
 #include "document/KVTwips.h"
 #include "document/fWPAbsatz.h"
+#include "document/fWPBild.h"
 #include "document/fWPRahmen.h"
 #include "document/fWPSymbol.h"
 #include "document/fWPTabulator.h"
 #include "document/fWPZeichen.h"
 #include "document/widgets/KVDocumentEditor.h"
+#include "document/widgets/KVFormatBar.h"
+#include "document/widgets/KVRuler.h"
 #include "forms/KVFormFiles.h"
 
 #include <QCheckBox>
@@ -117,7 +120,8 @@ TfrmFormularkopf::TfrmFormularkopf(TKVProg &prog, QWidget *parent)
     layout->addWidget(heading);
     layout->addWidget(text);
     layout->addLayout(top);
-    layout->addWidget(m_editor, 1);
+    layout->addWidget(new KVFormatBar(*m_editor, this));
+    layout->addLayout(KVRuler::surround(*m_editor), 1);
     layout->addLayout(buttons);
 
     connect(cbMuster, &QComboBox::textActivated, this, &TfrmFormularkopf::LoadSample);
@@ -214,7 +218,27 @@ void TfrmFormularkopf::showFormatMenu(const QPoint &globalPosition)
     menu.addAction(QStringLiteral("Rahmen"), this, [this] { TfrmWPRahmen::Execute(*m_editor, this); });
     menu.addAction(QStringLiteral("Tabulator"), this, [this] { TfrmWPTabulator::Execute(*m_editor, this); });
     menu.addAction(QStringLiteral("Symbol einfügen"), this, [this] { TfrmWPSymbol::Execute(*m_editor, this); });
+    QMenu *picture = menu.addMenu(QStringLiteral("Bild einfügen"));
+    picture->addAction(QStringLiteral("an aktueller Textposition"), this,
+                       [this] { TfrmWPBild::Execute(*m_editor, TfrmWPBild::Place::InText, m_folder); });
+    picture->addAction(QStringLiteral("auf Seite"), this,
+                       [this] { TfrmWPBild::Execute(*m_editor, TfrmWPBild::Place::OnPage, m_folder); });
     menu.exec(globalPosition);
+    m_editor->viewport()->update();
+}
+
+// Closing asks about a letterhead changed since it was last taken over;
+// "Abbrechen" (Escape) stays in the window with the letterhead as it is.
+void TfrmFormularkopf::done(int result)
+{
+    if (m_editor->isModified()) {
+        const TKVAnswer answer = KVPrompt().question(
+            QStringLiteral("Der Briefkopf wurde geändert.\n\nSollen die Änderungen übernommen werden?"),
+            TKVButtons::YesNoCancel);
+        if (answer == TKVAnswer::Cancel || (answer == TKVAnswer::Yes && !Uebernehmen()))
+            return;
+    }
+    QDialog::done(result);
 }
 
 bool EditFormHeader(TKVProg &prog, QWidget *parent)

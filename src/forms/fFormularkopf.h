@@ -30,6 +30,8 @@ public:
     void Oeffnen();
     void Speichern();
 
+    void done(int result) override;
+
 private:
     void startDocument();
     void show(std::unique_ptr<KVDocument> document);

@@ -5,10 +5,12 @@
 #include "core/KVPrompt.h"
 #include "core/widgets/KVProgramIcon.h"
 #include "document/KVDocument.h"
+#include "document/KVBreakControl.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
 #include "document/KVTableCommands.h"
 #include "document/fKVWPTAbsatzkontrolle.h"
+#include "document/fWPBild.h"
 #include "document/fTabelleneigenschaften.h"
 #include "document/fWPAbsatz.h"
 #include "document/fWPKopfFuss.h"
@@ -22,6 +24,7 @@
 #include "document/fWPTabulator.h"
 #include "document/fWPZeichen.h"
 #include "document/widgets/KVDocumentEditor.h"
+#include "document/widgets/KVFormatBar.h"
 #include "document/widgets/KVRuler.h"
 #include "forms/KVEditorFields.h"
 #include "forms/KVFormOutput.h"
@@ -34,21 +37,14 @@
 #include "forms/fWPDatenfeld.h"
 #include "forms/fWPFormularfeld.h"
 
-#include <QActionGroup>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
-#include <QFontComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -65,6 +61,37 @@ const QString kSaveFilter = QStringLiteral(
     "Schultext-Dokument (*.stt);;Schultext-Dokumentvorlage (*.stv);;Rich-Text-Format (*.rtf);;Nur Text (*.txt);;"
     "Webseite (*.html);;Duzudizoruda-Zeugnisformular (*.szz);;Duzudizoruda-Zeugnisliste (*.szl);;"
     "Duzudizoruda-Klassenliste (*.skl)");
+
+// The extension a filter of the save dialog stands for.
+QString extensionOf(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    return pattern.match(filter).captured(1);
+}
+
+// The filter of a file's extension; an unknown one gets the first.
+QString saveFilterFor(const QString &suffix)
+{
+    const QString wanted = suffix.compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0 ? QStringLiteral("html")
+                                                                                          : suffix.toLower();
+    const QStringList filters = kSaveFilter.split(QStringLiteral(";;"));
+    for (const QString &filter : filters) {
+        if (extensionOf(filter) == wanted)
+            return filter;
+    }
+    return filters.first();
+}
+
+// A name beside the current file that no file has yet: "F1 - Kopie.stv", "F1 - Kopie (2).stv", ...
+QString unusedCopyName(const QFileInfo &current)
+{
+    const QString stem = JoinPath(current.absolutePath(), current.completeBaseName() + QStringLiteral(" - Kopie"));
+    const QString suffix = QLatin1Char('.') + current.suffix();
+    QString name = stem + suffix;
+    for (int number = 2; QFileInfo::exists(name); ++number)
+        name = stem + QStringLiteral(" (") + QString::number(number) + QLatin1Char(')') + suffix;
+    return name;
+}
 
 const QString kSaveAsNew = QStringLiteral("Als neues Formular speichern");
 const QString kReplace = QStringLiteral("Vorhandenes Formular ersetzen");
@@ -93,21 +120,6 @@ QString dataFieldAt(const QTextCursor &cursor)
     return {};
 }
 
-// The rulers above and left of the editor.
-QGridLayout *withRulers(KVDocumentEditor *editor)
-{
-    auto *horizontal = new KVRuler(Qt::Horizontal, *editor, editor->parentWidget());
-    horizontal->setObjectName(QStringLiteral("LinealHorizontal"));
-    auto *vertical = new KVRuler(Qt::Vertical, *editor, editor->parentWidget());
-    vertical->setObjectName(QStringLiteral("LinealVertikal"));
-    auto *grid = new QGridLayout;
-    grid->setSpacing(0);
-    grid->addWidget(horizontal, 0, 1);
-    grid->addWidget(vertical, 1, 0);
-    grid->addWidget(editor, 1, 1);
-    return grid;
-}
-
 } // namespace
 
 TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QString &schoolFolder,
@@ -127,6 +139,8 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QSt
 
     m_editor = new KVDocumentEditor(this);
     m_editor->setObjectName(QStringLiteral("Editor"));
+    m_editor->setFormattingMarksVisible(true);
+    m_editor->setGridLinesVisible(true);
     auto *menus = new QMenuBar(this);
     // One after the other: the menus appear in the order they are added.
     QMenu *file = menus->addMenu(QStringLiteral("&Datei"));
@@ -154,8 +168,8 @@ TfrmKVWPFormularEdit::TfrmKVWPFormularEdit(const QString &formsFolder, const QSt
     layout->setSpacing(0);
     layout->setMenuBar(menus);
     layout->addWidget(buildTopBar());
-    layout->addWidget(buildFormatBar());
-    layout->addLayout(withRulers(m_editor), 1);
+    layout->addWidget(new KVFormatBar(*m_editor, this));
+    layout->addLayout(KVRuler::surround(*m_editor), 1);
     layout->addWidget(status);
 
     connect(m_editor, &KVDocumentEditor::cursorPositionChanged, this, &TfrmKVWPFormularEdit::UpdateEditorStatus);
@@ -202,6 +216,10 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
     entry(edit, QStringLiteral("&Rückgängig"), [this] { m_editor->undo(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
     entry(edit, QStringLiteral("&Wiederherstellen"), [this] { m_editor->redo(); }, QKeySequence(Qt::CTRL | Qt::Key_Y));
     edit->addSeparator();
+    entry(edit, QStringLiteral("&Ausschneiden"), [this] { m_editor->cut(); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+    entry(edit, QStringLiteral("&Kopieren"), [this] { m_editor->copy(); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+    entry(edit, QStringLiteral("&Einfügen"), [this] { m_editor->paste(); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+    edit->addSeparator();
     entry(edit, QStringLiteral("&Suchen..."), [this] { TfrmWPSuchen(*m_editor, false, this).exec(); },
           QKeySequence(Qt::CTRL | Qt::Key_F));
     entry(edit, QStringLiteral("Ersetzen..."), [this] { TfrmWPSuchen(*m_editor, true, this).exec(); },
@@ -221,7 +239,7 @@ void TfrmKVWPFormularEdit::buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMe
 
     entry(insert, QStringLiteral("Seitenwechsel"), [this] {
         QTextCursor cursor = m_editor->textCursor();
-        cursor.insertText(QStringLiteral("\f"));
+        KVBreakControl::insertPageBreak(cursor);
         m_editor->setTextCursor(cursor);
     });
     QMenu *textFields = insert->addMenu(QStringLiteral("&Textfeld"));
@@ -281,30 +299,12 @@ void TfrmKVWPFormularEdit::InsertLine()
 // Pictures are kept in the document, so the template needs no file beside it.
 void TfrmKVWPFormularEdit::InsertPicture()
 {
-    insertPictureFile([this](const QByteArray &data) {
-        QTextCursor cursor = m_editor->textCursor();
-        const bool inserted = m_document->insertPicture(cursor, data);
-        m_editor->setTextCursor(cursor);
-        return inserted;
-    });
+    TfrmWPBild::Execute(*m_editor, TfrmWPBild::Place::InText, m_dialogFolder);
 }
 
 void TfrmKVWPFormularEdit::InsertPagePicture()
 {
-    insertPictureFile([this](const QByteArray &data) { return m_editor->insertPagePicture(data); });
-}
-
-void TfrmKVWPFormularEdit::insertPictureFile(const std::function<bool(const QByteArray &)> &insert)
-{
-    if (m_editor->isReadOnly())
-        return;
-    const QString fileName = KVPrompt().openFileName(QStringLiteral("Bild einfügen"), m_dialogFolder,
-                                                     QStringLiteral("Bilder (*.bmp *.jpg *.jpeg *.png)"));
-    QFile file(fileName);
-    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    if (!insert(file.readAll()))
-        KVPrompt().message(QStringLiteral("Die Datei ") + fileName + QStringLiteral(" ist kein lesbares Bild."));
+    TfrmWPBild::Execute(*m_editor, TfrmWPBild::Place::OnPage, m_dialogFolder);
 }
 
 void TfrmKVWPFormularEdit::EditBackground()
@@ -345,10 +345,10 @@ void TfrmKVWPFormularEdit::buildFormatMenus(QMenu *format, QMenu *tables)
     tableCommand(QStringLiteral("Zellen teilen"), &KVTableCommands::splitCell);
     tableCommand(QStringLiteral("Zellen verbinden"), &KVTableCommands::mergeCells);
     tableCommand(QStringLiteral("Zellen vertikal verbinden"), &KVTableCommands::mergeCellsVertically);
-    // Grid lines are always shown while editing; the entry only keeps its check mark.
     QAction *gridLines = tables->addAction(QStringLiteral("&Gitterlinien anzeigen"));
     gridLines->setCheckable(true);
-    gridLines->setChecked(true);
+    gridLines->setChecked(m_editor->gridLinesVisible());
+    connect(gridLines, &QAction::toggled, m_editor, &KVDocumentEditor::setGridLinesVisible);
     tables->addAction(QStringLiteral("Tabelleneigenschaften..."), this,
                       [this] { TfrmTabelleneigenschaften::Execute(*m_editor, this); });
 }
@@ -401,126 +401,16 @@ QToolBar *TfrmKVWPFormularEdit::buildTopBar()
     return bar;
 }
 
-QToolBar *TfrmKVWPFormularEdit::buildFormatBar()
-{
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(QStringLiteral("FormatBar"));
-    const auto mergeFormat = [this](const QTextCharFormat &format) {
-        QTextCursor cursor = m_editor->textCursor();
-        cursor.mergeCharFormat(format);
-        m_editor->setTextCursor(cursor);
-    };
-    auto *font = new QFontComboBox(bar);
-    font->setObjectName(QStringLiteral("cbSchriftart"));
-    font->setFontFilters(QFontComboBox::ScalableFonts);
-    bar->addWidget(font);
-    connect(font, &QFontComboBox::textActivated, this, [mergeFormat](const QString &family) {
-        QTextCharFormat format;
-        format.setFontFamilies(QStringList{family});
-        mergeFormat(format);
-    });
-    auto *size = new QComboBox(bar);
-    size->setObjectName(QStringLiteral("cbGroesse"));
-    size->setEditable(true);
-    for (int points = 6; points <= 96; points += points < 12 ? 1 : points < 28 ? 2 : points < 48 ? 8 : 24)
-        size->addItem(QString::number(points));
-    bar->addWidget(size);
-    connect(size, &QComboBox::textActivated, this, [mergeFormat](const QString &text) {
-        bool ok = false;
-        const double points = text.toDouble(&ok);
-        if (!ok || points < 6 || points > 96)
-            return;
-        QTextCharFormat format;
-        format.setFontPointSize(points);
-        mergeFormat(format);
-    });
-    const auto toggle = [this, bar, mergeFormat](const QString &caption, const QString &hint,
-                                                 std::function<void(QTextCharFormat &, const QTextCharFormat &)> change) {
-        QAction *action = bar->addAction(caption, this, [this, mergeFormat, change] {
-            QTextCharFormat format;
-            change(format, m_editor->textCursor().charFormat());
-            mergeFormat(format);
-        });
-        action->setToolTip(hint);
-        return action;
-    };
-    toggle(QStringLiteral("F"), QStringLiteral("Fett"), [](QTextCharFormat &f, const QTextCharFormat &now) {
-        f.setFontWeight(now.fontWeight() > QFont::Normal ? QFont::Normal : QFont::Bold);
-    });
-    toggle(QStringLiteral("K"), QStringLiteral("Kursiv"),
-           [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontItalic(!now.fontItalic()); });
-    toggle(QStringLiteral("U"), QStringLiteral("Unterstrichen"),
-           [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontUnderline(!now.fontUnderline()); });
-    toggle(QStringLiteral("S"), QStringLiteral("Durchgestrichen"),
-           [](QTextCharFormat &f, const QTextCharFormat &now) { f.setFontStrikeOut(!now.fontStrikeOut()); });
-    toggle(QStringLiteral("x²"), QStringLiteral("Hochgestellt"), [](QTextCharFormat &f, const QTextCharFormat &now) {
-        f.setVerticalAlignment(now.verticalAlignment() == QTextCharFormat::AlignSuperScript
-                                   ? QTextCharFormat::AlignNormal
-                                   : QTextCharFormat::AlignSuperScript);
-    });
-    bar->addSeparator();
-    const struct { const char *caption; const char *hint; Qt::Alignment alignment; } alignments[] = {
-        {"links", "Linksbündig", Qt::AlignLeft},
-        {"mitte", "Zentriert", Qt::AlignHCenter},
-        {"rechts", "Rechtsbündig", Qt::AlignRight},
-        {"Block", "Blocksatz", Qt::AlignJustify},
-    };
-    for (const auto &kind : alignments) {
-        const Qt::Alignment alignment = kind.alignment;
-        bar->addAction(QString::fromUtf8(kind.caption), this, [this, alignment] {
-            QTextCursor cursor = m_editor->textCursor();
-            QTextBlockFormat format;
-            format.setAlignment(alignment);
-            cursor.mergeBlockFormat(format);
-            m_editor->setTextCursor(cursor);
-        })->setToolTip(QString::fromUtf8(kind.hint));
-    }
-    bar->addSeparator();
-    for (const bool numbered : {false, true}) {
-        bar->addAction(numbered ? QStringLiteral("1.") : QStringLiteral("•"), this, [this, numbered] {
-            KVListStyle::toggle(m_editor->textCursor(), numbered);
-        })->setToolTip(numbered ? QStringLiteral("Nummerierung") : QStringLiteral("Aufzählung"));
-    }
-    bar->addSeparator();
-    bar->addAction(QStringLiteral("+"), this, [this] { m_editor->setZoom(m_editor->zoom() + 10); })
-        ->setToolTip(QStringLiteral("Vergrößern"));
-    bar->addAction(QStringLiteral("−"), this, [this] { m_editor->setZoom(m_editor->zoom() - 10); })
-        ->setToolTip(QStringLiteral("Verkleinern"));
-    bar->addAction(QStringLiteral("↶"), this, [this] { m_editor->undo(); })->setToolTip(QStringLiteral("Rückgängig"));
-    bar->addAction(QStringLiteral("↷"), this, [this] { m_editor->redo(); })->setToolTip(QStringLiteral("Wiederherstellen"));
-    // The lists show the font at the cursor.
-    connect(m_editor, &KVDocumentEditor::cursorPositionChanged, bar, [this, font, size] {
-        const QTextCursor cursor = m_editor->textCursor();
-        if (cursor.isNull())
-            return;
-        const QFont shown = cursor.charFormat().font().resolve(cursor.document()->defaultFont());
-        font->setCurrentFont(shown);
-        size->setEditText(QLocale(QLocale::German).toString(shown.pointSizeF()));
-    });
-    return bar;
-}
-
 void TfrmKVWPFormularEdit::showContextMenu(const QPoint &position)
 {
     QMenu menu(this);
     menu.addAction(QStringLiteral("Rückgängig"), this, [this] { m_editor->undo(); })
         ->setEnabled(m_editor->activeText() && m_editor->activeText()->isUndoAvailable());
     const QTextCursor cursor = m_editor->textCursor();
-    const auto clipboard = [this](QTextCursor selection, bool cut) {
-        if (!selection.hasSelection())
-            return;
-        QGuiApplication::clipboard()->setText(selection.selection().toPlainText());
-        if (cut && !m_editor->isReadOnly())
-            selection.removeSelectedText();
-    };
-    menu.addAction(QStringLiteral("Ausschneiden"), this, [=] { clipboard(cursor, true); })->setEnabled(cursor.hasSelection());
-    menu.addAction(QStringLiteral("Kopieren"), this, [=] { clipboard(cursor, false); })->setEnabled(cursor.hasSelection());
-    menu.addAction(QStringLiteral("Einfügen"), this, [this] {
-        QTextCursor at = m_editor->textCursor();
-        if (!m_editor->isReadOnly())
-            at.insertText(QGuiApplication::clipboard()->text()); // the formatting at the cursor, as when typing
-        m_editor->setTextCursor(at);
-    });
+    const bool editable = !m_editor->isReadOnly();
+    menu.addAction(QStringLiteral("Ausschneiden"), this, [this] { m_editor->cut(); })->setEnabled(editable && cursor.hasSelection());
+    menu.addAction(QStringLiteral("Kopieren"), this, [this] { m_editor->copy(); })->setEnabled(cursor.hasSelection());
+    menu.addAction(QStringLiteral("Einfügen"), this, [this] { m_editor->paste(); })->setEnabled(m_editor->canPaste());
     menu.addAction(QStringLiteral("Tabelleneigenschaften..."), this, [this] { TfrmTabelleneigenschaften::Execute(*m_editor, this); })
         ->setVisible(cursor.currentTable() != nullptr);
     menu.addAction(QStringLiteral("Alles Markieren"), this, [this] {
@@ -592,7 +482,7 @@ QString TfrmKVWPFormularEdit::saveQuestion(const QStringList &buttons)
         "Sie können das Formular unter dem alten Dateinamen speichern und damit das vorhandene Formular durch die "
         "geänderte Version ersetzen oder das Formular als neues Formular unter einem anderen Dateinamen speichern."
         "<BR><BR>(Eigene Formulare sollten Sie grundsätzlich unter eigenen Dateinamen speichern und nicht die Namen der "
-        "Musterformulare verwenden.)<BR><BR>Wenn die Formulardatei (Dateiendung *.szz) im Formularordner gespeichert "
+        "Musterformulare verwenden.)<BR><BR>Wenn die Formulardatei (Dateiendung *.stv) im Formularordner gespeichert "
         "wird, erscheint das Formular anschließend automatisch in der Formularsammlung des Programms.");
     question.buttons = buttons;
     question.defaultButton = int(buttons.size()) - 1;
@@ -607,7 +497,7 @@ bool TfrmKVWPFormularEdit::AskSaveChanges()
         return true;
     const QString answer = saveQuestion({kSaveAsNew, kReplace, kDontSave, kCancel});
     if (answer == kSaveAsNew)
-        return SaveFormAs();
+        return saveAs(true);
     if (answer == kReplace)
         return SaveForm();
     return answer == kDontSave;
@@ -642,18 +532,25 @@ bool TfrmKVWPFormularEdit::SaveForm()
     return writeTo(fileName);
 }
 
-// A name without extension gets that of the current file, or ".stt".
 bool TfrmKVWPFormularEdit::SaveFormAs()
 {
+    return saveAs(false);
+}
+
+// The dialog starts with the type of the current file, a new form as a
+// template (".stv"); a name typed without extension gets that of the type chosen.
+bool TfrmKVWPFormularEdit::saveAs(bool proposeNewName)
+{
     const QFileInfo current(m_document->fileName());
-    const QString proposal = current.exists() ? current.absoluteFilePath()
-                                              : JoinPath(QFileInfo(m_dialogFolder).isDir() ? m_dialogFolder : m_formsFolder,
-                                                         QStringLiteral("*.stt"));
-    QString fileName = KVPrompt().saveFileName(QStringLiteral("Formulardatei speichern unter"), proposal, kSaveFilter);
+    QString proposal = JoinPath(QFileInfo(m_dialogFolder).isDir() ? m_dialogFolder : m_formsFolder, QStringLiteral("*.stv"));
+    if (current.exists())
+        proposal = proposeNewName ? unusedCopyName(current) : current.absoluteFilePath();
+    QString filter = saveFilterFor(current.exists() ? current.suffix() : QStringLiteral("stv"));
+    QString fileName = KVPrompt().saveFileName(QStringLiteral("Formulardatei speichern unter"), proposal, kSaveFilter, &filter);
     if (fileName.isEmpty())
         return false;
     if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QLatin1Char('.') + (current.exists() ? current.suffix() : QStringLiteral("stt"));
+        fileName += QLatin1Char('.') + extensionOf(filter);
     if (!writeTo(fileName))
         return false;
     m_dialogFolder = QFileInfo(fileName).absolutePath();
@@ -681,7 +578,7 @@ void TfrmKVWPFormularEdit::SaveButton()
     }
     const QString answer = saveQuestion({kSaveAsNew, kReplace, kCancel});
     if (answer == kSaveAsNew)
-        SaveFormAs();
+        saveAs(true);
     else if (answer == kReplace)
         SaveForm();
 }

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 
 class KVDataFieldResolver;
@@ -65,12 +64,11 @@ private:
     void buildMenus(QMenu *file, QMenu *edit, QMenu *view, QMenu *insert);
     void buildFormatMenus(QMenu *format, QMenu *tables);
     QToolBar *buildTopBar();
-    QToolBar *buildFormatBar();
-    // Asks for a picture file and hands its bytes on; says so when they are no picture.
-    void insertPictureFile(const std::function<bool(const QByteArray &)> &insert);
     // Writes the document and marks it saved; a delivered template saved into
     // the forms folder is kept in the school's own templates as well.
     bool writeTo(const QString &fileName);
+    // "Als neues Formular speichern" proposes a name beside the current file that is still free.
+    bool saveAs(bool proposeNewName);
     void replaceDocument(std::unique_ptr<KVDocument> document);
     QString saveQuestion(const QStringList &buttons);
     void showContextMenu(const QPoint &position);

@@ -176,6 +176,15 @@ void TestDocumentEditor::clickOnALaterPageFindsItsText()
         QCOMPARE(editor.textCursor().position(), position);
         QCOMPARE(editor.currentPage(), shown.page);
     }
+    // A click into a selection (a press that could start dragging it) places the cursor there.
+    const int position = positions.last();
+    QTextCursor selection(body);
+    selection.setPosition(position - 3);
+    selection.setPosition(position + 3, QTextCursor::KeepAnchor);
+    editor.setTextCursor(selection);
+    QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, editor.mapFromScene(shownAt(editor, *document, position).scene));
+    QVERIFY(!editor.textCursor().hasSelection());
+    QCOMPARE(editor.textCursor().position(), position);
 }
 
 void TestDocumentEditor::cursorAndScrollingPassTheGaps()

@@ -2,10 +2,12 @@
 
 #include "../support/KVTestImages.h"
 #include "document/KVDocument.h"
+#include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
 #include "document/KVNativeFormat.h"
 #include "document/KVTwips.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -18,6 +20,7 @@ class TestNativeFormat : public QObject
 private slots:
     void roundTripKeepsEveryElementKind();
     void stylesFormatTextAndKeepTheirNames();
+    void controlCharactersFailTheSave();
 };
 
 namespace {
@@ -196,6 +199,24 @@ void TestNativeFormat::stylesFormatTextAndKeepTheirNames()
     QVERIFY(gut.fontWeight() >= QFont::Bold);
     QCOMPARE(gut.stringProperty(KVTextProperty::CharacterStyle), QStringLiteral("Betont"));
     QCOMPARE(read.styles().size(), 2);
+}
+
+// XML cannot carry a control character such as a form feed: the save fails
+// with a reason and leaves the old file, instead of dropping it quietly.
+void TestNativeFormat::controlCharactersFailTheSave()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Brief.stv"));
+    KVDocument document;
+    QTextCursor(document.body()).insertText(QStringLiteral("Seite 1"));
+    QVERIFY(KVDocumentIO::saveFile(document, file, KVDocumentFormat::Native));
+    QTextCursor(document.body()).insertText(QStringLiteral("\f"));
+    QString error;
+    QVERIFY(!KVDocumentIO::saveFile(document, file, KVDocumentFormat::Native, &error));
+    QVERIFY(!error.isEmpty());
+    KVDocument kept;
+    QVERIFY(KVDocumentIO::loadFile(file, kept));
+    QCOMPARE(kept.body()->toPlainText(), QStringLiteral("Seite 1"));
 }
 
 QTEST_MAIN(TestNativeFormat)

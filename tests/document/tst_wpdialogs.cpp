@@ -59,6 +59,7 @@ private slots:
     void dialogChangeIsOneUndoStep();
     void tableOperations();
     void replaceAllIsOneStep();
+    void changedStyleFormatsItsTextAgain();
 };
 
 void TestWPDialogs::everyDialogRoundTrips()
@@ -269,6 +270,37 @@ void TestWPDialogs::replaceAllIsOneStep()
     QVERIFY(dialog.Weitersuchen());
     QCOMPARE(editor.textCursor().selectionStart(), 6);
     QCOMPARE(dialog.AlleErsetzen(), 1);
+}
+
+// Changing a style reformats every paragraph that carries it, in one step.
+void TestWPDialogs::changedStyleFormatsItsTextAgain()
+{
+    KVDocument document;
+    QTextCursor(document.body()).insertText(QStringLiteral("Vorlage\nOhne Stil\nMit Stil"));
+    KVDocumentEditor editor;
+    editor.setDocument(&document);
+    TfrmWPStilvorlagen styles(editor);
+    selectParagraph(editor, 0);
+    QVERIFY(styles.Neu(QStringLiteral("Noten"), true));
+    QTextCursor third(document.body()->findBlockByNumber(2));
+    QVERIFY(document.applyStyle(third, QStringLiteral("Noten")));
+
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    QVERIFY(styles.Aendern(QStringLiteral("Noten"), bold, centred));
+    QVERIFY(!styles.Aendern(QStringLiteral("Fehlt"), bold, centred));
+    const auto paragraph = [&](int index) { return document.body()->findBlockByNumber(index); };
+    QCOMPARE(paragraph(2).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(QTextCursor(document.body()->find(QStringLiteral("Stil"), paragraph(2).position())).charFormat().fontWeight(),
+             int(QFont::Bold));
+    QVERIFY((paragraph(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignHCenter);
+    const std::unique_ptr<KVDocument> read = roundTrip(document);
+    QVERIFY(read);
+    QCOMPARE(read->style(QStringLiteral("Noten"))->charFormat.fontWeight(), int(QFont::Bold));
+    editor.undo();
+    QVERIFY((paragraph(2).blockFormat().alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignHCenter);
 }
 
 QTEST_MAIN(TestWPDialogs)

@@ -81,14 +81,14 @@ private slots:
 
 void TestSiblingImport::harvestsReportCards()
 {
-    const TKVReportCardValues values = HarvestReportCard(reportCard(), true);
-    QCOMPARE(values.Value("Note_DE"), QStringLiteral("2")); // trimmed, and the first of two
-    QCOMPARE(values.Value("FTG"), QStringLiteral("5"));
-    QCOMPARE(values.Value("KZ_AV"), QStringLiteral("b"));
-    QCOMPARE(values.Value("KZ_SV"), QString());
-    QCOMPARE(HarvestReportCard(reportCard(), false).Value("KZ_AV"), QString());
+    const TFormularDaten values = HarvestReportCard(reportCard(), true);
+    QCOMPARE(values.ValueOf("Note_DE"), QStringLiteral("2")); // trimmed, and the first of two
+    QCOMPARE(values.ValueOf("FTG"), QStringLiteral("5"));
+    QCOMPARE(values.ValueOf("KZ_AV"), QStringLiteral("b"));
+    QCOMPARE(values.ValueOf("KZ_SV"), QString());
+    QCOMPARE(HarvestReportCard(reportCard(), false).ValueOf("KZ_AV"), QString());
 
-    TKVReportCardValues cards[4];
+    TFormularDaten cards[4];
     cards[1] = values;
     cards[2].Add("FTG", "3");
     cards[2].Add("FTGUE", "3");

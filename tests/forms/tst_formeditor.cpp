@@ -25,7 +25,11 @@
 #include "core/KVProgress.h"
 #include "core/KVGermanLanguage.h"
 #include "core/Progini.h"
+#include "document/fWPStilvorlagen.h"
+#include "document/fWPSymbol.h"
 #include "document/fWPZeichen.h"
+#include "document/KVClipboardData.h"
+#include "document/KVMerge.h"
 #include "KVPdfText.h"
 #include "KVTestImages.h"
 #include "document/KVPdfExport.h"
@@ -41,6 +45,10 @@
 #include "model/Data.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTextTable>
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QGraphicsTextItem>
@@ -137,12 +145,71 @@ QString checkBoxState(QTextDocument *text, int position)
     return cursor.charFormat().stringProperty(KVTextProperty::CheckBoxState);
 }
 
+// The objects of a body in document order: fields with their names, text
+// fields, check boxes and pictures, so that a copy can be compared whole.
+QStringList objectsOf(const KVDocument &document)
+{
+    QStringList objects;
+    for (QTextBlock block = document.body()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            const QString text = it.fragment().text();
+            for (int i = 0; i < text.size(); ++i) {
+                switch (format.objectType()) {
+                case KVTextObjectType::FieldBegin:
+                    objects << QStringLiteral("begin %1 %2%3")
+                                   .arg(format.intProperty(KVTextProperty::FieldKind))
+                                   .arg(format.stringProperty(KVTextProperty::FieldName),
+                                        format.stringProperty(KVTextProperty::ChoiceAlternatives));
+                    break;
+                case KVTextObjectType::FieldEnd:
+                    objects << QStringLiteral("end");
+                    break;
+                case KVTextObjectType::TextField:
+                    objects << QStringLiteral("text field ") + format.stringProperty(KVTextProperty::TextFieldName)
+                                   + format.stringProperty(KVTextProperty::CheckBoxState);
+                    break;
+                case QTextFormat::ImageObject:
+                    objects << (document.pictures().contains(format.toImageFormat().name()) ? QStringLiteral("picture")
+                                                                                            : QStringLiteral("lost picture"));
+                    break;
+                default:
+                    break;
+                }
+            }
+        }
+    }
+    return objects;
+}
+
+// An entry of the window's menus by its caption.
+QAction *menuEntry(QWidget *window, const QString &caption)
+{
+    for (const QMenu *menu : window->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (action->text() == caption)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
 // Screenshots for the documentation: written only when KV_SCREENSHOTS names a folder.
 void screenshot(QWidget *widget, const QString &name)
 {
     const QString folder = qEnvironmentVariable("KV_SCREENSHOTS");
     if (!folder.isEmpty())
         widget->window()->grab().save(JoinPath(folder, name + QStringLiteral(".png")));
+}
+
+// A printout kept for the documentation beside the screenshots.
+void keepForScreenshots(const QString &pdf, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KV_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        QFile::remove(JoinPath(folder, name));
+        QFile::copy(pdf, JoinPath(folder, name));
+    }
 }
 
 } // namespace
@@ -159,6 +226,8 @@ private slots:
     void formFieldDialogInsertsNamedOrDefaultField();
     void headerWindowSamplesAndHeaderFile();
     void headerWindowCloseBoxKeepsTheSetting();
+    void headerWindowAsksBeforeLosingChanges();
+    void headerWindowTakesALogo();
     void chooserTreeAndPreview();
     void collectionInstallsFormsAndLetterheads();
     void collectionReplacesOnlyWhenAgreed();
@@ -179,11 +248,31 @@ private slots:
     void editorPrintsACopyWithoutMarkers();
     void editorInsertsPictureIntoTheDocument();
     void formatBarTogglesLists();
+    void copiedFormPrintsLikeTheOriginal();
+    void copiedF3bPrintsLikeTheDeliveredOne();
+    void draggedParagraphKeepsItsFields();
+    void textBesideAFieldStaysText();
+    void saveAsTakesTheChosenType_data();
+    void saveAsTakesTheChosenType();
+    void saveQuestionProposesANewName();
     void customizeFormsLeadsToTheEditor();
 
 private:
+    // The pages of the document printed for the current pupil, as text.
+    QStringList printedPages(const KVDocument &document, const QString &folder);
+
     TKVSampleSchoolFixture m_school;
 };
+
+QStringList TestFormEditor::printedPages(const KVDocument &document, const QString &folder)
+{
+    const QString pdf = JoinPath(folder, QStringLiteral("druck.pdf"));
+    TKVNoProgress progress;
+    TKVFormPdf writer(document);
+    if (!writer.Write(m_school.data().tbDaten(), m_school.data().CurrentRecordReader(), pdf, m_school.prog().ProductName, progress))
+        return {};
+    return PdfPageTexts(pdf);
+}
 
 void TestFormEditor::initTestCase()
 {
@@ -272,6 +361,13 @@ void TestFormEditor::dataFieldPickerInsertsAtTheCursor()
     name->setCurrentText(QString()); // no name: the field "Feld"
     QTest::mouseClick(child<QPushButton>(&picker, "btEinfuegen"), Qt::LeftButton);
     QCOMPARE(fieldsOf(document, KVFieldKind::Data).value(0).name, QStringLiteral("Feld"));
+    editor.undo();
+
+    // A field without a value for this pupil shows its name, not an empty "[]".
+    source->setCurrentText(QStringLiteral("zeugnis"));
+    name->setCurrentText(QStringLiteral("Ausstellungsort"));
+    QTest::mouseClick(child<QPushButton>(&picker, "btEinfuegen"), Qt::LeftButton);
+    QCOMPARE(fieldsOf(document, KVFieldKind::Data).value(0).content(), QStringLiteral("Ausstellungsort"));
 
     editor.setReadOnly(true);
     QTest::mouseClick(child<QPushButton>(&picker, "btEinfuegen"), Qt::LeftButton);
@@ -316,7 +412,10 @@ void TestFormEditor::headerWindowSamplesAndHeaderFile()
         header->Loeschen();
         QCOMPARE(bodyText(*header->Editor().document()), QStringLiteral("Schulname"));
         child<QCheckBox>(window, "cbEigenerKopf")->setChecked(true);
+        TKVPromptScope prompts;
+        prompts->answer(QStringLiteral("No")); // the deleted letterhead is not taken over
         QTest::mouseClick(child<QPushButton>(window, "btSchliessen"), Qt::LeftButton);
+        QCOMPARE(prompts->unexpected(), 0);
     });
     QVERIFY(closed);
     QVERIFY(prog.OwnFormHeader);
@@ -342,6 +441,100 @@ void TestFormEditor::headerWindowCloseBoxKeepsTheSetting()
     });
     QVERIFY(!closed);
     QVERIFY(!prog.OwnFormHeader);
+}
+
+// Unsaved changes are never lost by a key: Escape at the question
+// ("Abbrechen") keeps the window and the text; "Ja" takes the letterhead over.
+void TestFormEditor::headerWindowAsksBeforeLosingChanges()
+{
+    TKVProg &prog = m_school.prog();
+    QFile::remove(prog.FormHeaderFile);
+    RunInWindow([&] { EditFormHeader(prog); }, [&](QDialog *window) {
+        auto *header = static_cast<TfrmFormularkopf *>(window);
+        QTextCursor cursor = header->Editor().textCursor();
+        cursor.insertText(QStringLiteral("Grundschule am Deich"));
+        header->Editor().setTextCursor(cursor);
+        TKVPromptScope prompts;
+        prompts->answer(QStringLiteral("Cancel"));
+        QTest::keyClick(window, Qt::Key_Escape);
+        QVERIFY(window->isVisible());
+        QCOMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->shown()[0].kind, QStringLiteral("question"));
+        QCOMPARE(bodyText(*header->Editor().document()), QStringLiteral("Grundschule am Deich"));
+        prompts->answer(QStringLiteral("Yes"));
+        window->close();
+        QVERIFY(!window->isVisible());
+        QCOMPARE(prompts->unexpected(), 0);
+    });
+    KVDocument stored;
+    QVERIFY(KVDocumentIO::loadFile(prog.FormHeaderFile, stored));
+    QCOMPARE(bodyText(stored), QStringLiteral("Grundschule am Deich"));
+}
+
+// The school logo goes into the letterhead at the cursor or onto the page,
+// through the format menu's "Bild einfügen".
+void TestFormEditor::headerWindowTakesALogo()
+{
+    QTemporaryDir dir;
+    const QString logo = JoinPath(dir.path(), QStringLiteral("logo.png"));
+    QFile file(logo);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(ImageBytes(40, 30, Qt::blue)) > 0);
+    file.close();
+    TKVProg &prog = m_school.prog();
+    RunInWindow([&] { EditFormHeader(prog); }, [&](QDialog *window) {
+        auto *header = static_cast<TfrmFormularkopf *>(window);
+        QVERIFY(window->findChild<QToolBar *>(QStringLiteral("FormatBar")));
+        QVERIFY(window->findChild<QWidget *>(QStringLiteral("LinealHorizontal")));
+        TKVPromptScope prompts;
+        for (const char *entry : {"an aktueller Textposition", "auf Seite"}) {
+            prompts->answer(logo);
+            QTimer::singleShot(0, window, [window, entry] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                for (QAction *action : menu->actions()) {
+                    if (action->menu()) {
+                        for (QAction *picture : action->menu()->actions()) {
+                            if (picture->text() == QString::fromUtf8(entry))
+                                picture->trigger();
+                        }
+                    }
+                }
+                menu->close();
+            });
+            QTest::mouseClick(child<QPushButton>(window, "btFormat"), Qt::LeftButton);
+        }
+        const KVDocument &letterhead = *header->Editor().document();
+        QCOMPARE(letterhead.pictures().names().size(), 1);
+        QCOMPARE(letterhead.section(0).pagePictures().size(), 1);
+        QVERIFY(letterhead.body()->toPlainText().contains(QChar::ObjectReplacementCharacter));
+        QVERIFY(header->Uebernehmen());
+        QCOMPARE(prompts->unexpected(), 0);
+        screenshot(window, QStringLiteral("briefkopf-logo"));
+    });
+    KVDocument stored;
+    QVERIFY(KVDocumentIO::loadFile(prog.FormHeaderFile, stored));
+    QCOMPARE(stored.pictures().names().size(), 1);
+
+    // F1 printed with the letterhead shows the logo on its first page.
+    KVDocument f1;
+    QVERIFY(KVDocumentIO::loadFile(QStringLiteral(":/forms/F1 Halbjahresmitteilung.stv"), f1));
+    f1.replaceFirstPageHeader(stored);
+    const QString pdf = JoinPath(dir.path(), QStringLiteral("F1.pdf"));
+    TKVNoProgress progress;
+    TKVFormPdf writer(f1);
+    QVERIFY(writer.Write(m_school.data().tbDaten(), m_school.data().CurrentRecordReader(), pdf, prog.ProductName, progress));
+    keepForScreenshots(pdf, QStringLiteral("f1-mit-logo.pdf"));
+    QPdfDocument printed;
+    QCOMPARE(printed.load(pdf), QPdfDocument::Error::None);
+    const QImage page = printed.render(0, QSize(600, 848));
+    int blue = 0;
+    for (int y = 0; y < page.height() / 3; ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            blue += pixel.blue() > 200 && pixel.red() < 60 && pixel.green() < 60;
+        }
+    }
+    QVERIFY2(blue > 20, qPrintable(QString::number(blue)));
 }
 
 void TestFormEditor::chooserTreeAndPreview()
@@ -722,6 +915,24 @@ void TestFormEditor::choicePopupReplacesTheVisibleText()
     editor.setZoom(100);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    // Teal with a double underline on screen, red under the mouse.
+    const auto pixels = [&editor](const QColor &colour) {
+        const QImage shown = editor.viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x)
+                count += shown.pixelColor(x, y) == colour;
+        }
+        return count;
+    };
+    QVERIFY(pixels(QColor(0x00, 0x80, 0x80)) > 20);
+    const int markersOnly = pixels(Qt::red);
+    const QPoint over = viewportPoint(editor, document.body(), 11);
+    QMouseEvent move(QEvent::MouseMove, over, editor.viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor.viewport(), &move);
+    QVERIFY(pixels(Qt::red) > markersOnly + 20);
+    QCOMPARE(pixels(QColor(0x00, 0x80, 0x80)), 0);
+
     QStringList offered;
     connect(&editor, &KVDocumentEditor::choiceMenuAboutToShow, this, [&offered](QMenu *menu) {
         for (QAction *action : menu->actions())
@@ -970,6 +1181,272 @@ void TestFormEditor::formatBarTogglesLists()
     QCOMPARE(KVListStyle::markerText(block), QStringLiteral("1."));
     actions.value(QStringLiteral("Nummerierung"))->trigger();
     QVERIFY(!block.textList());
+}
+
+// A form of every kind of object copied whole into a new form, saved natively
+// and as RTF and printed for a pupil: every field is filled, no page is lost
+// and the picture is there.
+void TestFormEditor::copiedFormPrintsLikeTheOriginal()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    TfrmKVWPFormularEdit original(dir.path(), {}, nullptr);
+    original.resize(900, 700);
+    original.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&original));
+    QTextCursor cursor = original.Editor().textCursor();
+    cursor.insertText(QStringLiteral("Liebe Eltern von "));
+    KVFields::insertDataField(cursor, QStringLiteral("Vorname@schueler"), QStringLiteral("Platzhalter1"));
+    cursor.insertText(QStringLiteral(" "));
+    KVFields::insertDataField(cursor, QStringLiteral("Name@schueler"), QStringLiteral("Platzhalter2"));
+    cursor.insertText(QStringLiteral(", Bemerkung: "));
+    KVFields::insertFormField(cursor, QStringLiteral("Text_Bemerkung"), QStringLiteral("frei"));
+    cursor.insertText(QStringLiteral(" Anrede: "));
+    KVFields::insertChoiceText(cursor, QStringLiteral("Guten Tag"), QStringLiteral("Hallo,Tach"));
+    cursor.insertText(QStringLiteral(" Seite "));
+    KVFields::insertTextField(cursor, QStringLiteral("PAGE"));
+    cursor.insertText(QStringLiteral(" "));
+    KVFields::insertCheckBox(cursor);
+    cursor.insertBlock();
+    QVERIFY(original.Document().insertPicture(cursor, ImageBytes(60, 40, Qt::darkGreen)));
+    QTextTable *table = cursor.insertTable(1, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Klasse"));
+    QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+    KVFields::insertDataField(cell, QStringLiteral("Klasse@schueler"), QStringLiteral("Platzhalter3"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("Ende der ersten Seite"));
+    original.Editor().setTextCursor(cursor);
+    menuEntry(&original, QStringLiteral("Seitenwechsel"))->trigger();
+    cursor = original.Editor().textCursor();
+    cursor.insertText(QStringLiteral("Zweite Seite für "));
+    KVFields::insertDataField(cursor, QStringLiteral("Vorname@schueler"), QStringLiteral("Platzhalter4"));
+    original.Editor().setTextCursor(cursor);
+
+    const QStringList objects = objectsOf(original.Document());
+    QCOMPARE(objects.count(QStringLiteral("end")), 6);
+    QVERIFY(objects.contains(QStringLiteral("picture")));
+    const QStringList originalPages = printedPages(original.Document(), dir.path());
+    QCOMPARE(originalPages.size(), 2);
+
+    menuEntry(&original, QStringLiteral("Alles &markieren"))->trigger();
+    QTest::keyClick(&original.Editor(), Qt::Key_C, Qt::ControlModifier);
+    TfrmKVWPFormularEdit copy(dir.path(), {}, nullptr);
+    copy.resize(900, 700);
+    copy.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&copy));
+    QTest::keyClick(&copy.Editor(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(objectsOf(copy.Document()), objects);
+    copy.Editor().setZoom(100);
+    screenshot(&copy, QStringLiteral("formatierungszeichen-gitterlinien"));
+
+    for (const QString &name : {QStringLiteral("Kopie.stv"), QStringLiteral("Kopie.rtf")}) {
+        TKVPromptScope prompts;
+        prompts->answer(JoinPath(dir.path(), name));
+        QVERIFY(copy.SaveFormAs());
+        KVDocument saved;
+        QVERIFY(KVDocumentIO::loadFile(JoinPath(dir.path(), name), saved));
+        QCOMPARE(objectsOf(saved), objects);
+        const QStringList pages = printedPages(saved, dir.path());
+        QCOMPARE(pages.size(), originalPages.size());
+        QVERIFY2(pages[0].contains(QStringLiteral("Liebe Eltern von Greta Schröder")), qPrintable(pages[0]));
+        QVERIFY2(pages[0].contains(QStringLiteral("Klasse 4a")), qPrintable(pages[0]));
+        QVERIFY2(pages[1].contains(QStringLiteral("Zweite Seite für Greta")), qPrintable(pages[1]));
+        QVERIFY(!pages.join(QString()).contains(QStringLiteral("Platzhalter")));
+    }
+}
+
+// The delivered F3b copied whole into a new form and saved without typing an
+// extension: a template of its own that prints for a pupil as F3b does.
+void TestFormEditor::copiedF3bPrintsLikeTheDeliveredOne()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const QString f3b = JoinPath(dir.path(), QStringLiteral("F3b Deredozidivozidivevirev.stv"));
+    QVERIFY(QFile::copy(QStringLiteral(":/forms/F3b Deredozidivozidivevirev.stv"), f3b));
+    TfrmKVWPFormularEdit original(dir.path(), {}, nullptr);
+    original.LoadForm(f3b);
+    original.resize(1100, 760);
+    original.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&original));
+    menuEntry(&original, QStringLiteral("Alles &markieren"))->trigger();
+    menuEntry(&original, QStringLiteral("&Kopieren"))->trigger();
+
+    TfrmKVWPFormularEdit copy(dir.path(), {}, nullptr);
+    copy.resize(1100, 760);
+    copy.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&copy));
+    // The paper is set up as F3b's (the page dialog's work); the copy brings the text.
+    copy.Document().section(0).setPageSetup(original.Document().section(0).pageSetup());
+    menuEntry(&copy, QStringLiteral("&Einfügen"))->trigger();
+    QCOMPARE(objectsOf(copy.Document()), objectsOf(original.Document()));
+    screenshot(&copy, QStringLiteral("f3b-kopie-formatierungszeichen"));
+
+    TKVPromptScope prompts;
+    prompts->answer(JoinPath(dir.path(), QStringLiteral("Meine Empfehlung")));
+    menuEntry(&copy, QStringLiteral("Formular speichern &unter..."))->trigger();
+    const QString saved = JoinPath(dir.path(), QStringLiteral("Meine Empfehlung.stv"));
+    QVERIFY(QDir(dir.path()).entryList({QStringLiteral("*.stv")}).contains(QStringLiteral("Meine Empfehlung.stv")));
+    KVDocument mine;
+    QVERIFY(KVDocumentIO::loadFile(saved, mine));
+    // What was copied: F3b's body on its paper, without its headers and footers.
+    KVDocument delivered;
+    QVERIFY(KVDocumentIO::loadFile(f3b, delivered));
+    KVDocument body;
+    body.setDefaultFont(delivered.defaultFont());
+    body.setDefaultTabStop(delivered.defaultTabStop());
+    body.section(0).setPageSetup(delivered.section(0).pageSetup());
+    body.body()->copyFrom(*delivered.body());
+    const QStringList expected = printedPages(body, dir.path());
+    keepForScreenshots(JoinPath(dir.path(), QStringLiteral("druck.pdf")), QStringLiteral("f3b-original.pdf"));
+    const QStringList pages = printedPages(mine, dir.path());
+    keepForScreenshots(JoinPath(dir.path(), QStringLiteral("druck.pdf")), QStringLiteral("f3b-kopie.pdf"));
+    QCOMPARE(pages.size(), expected.size());
+    QCOMPARE(pages.value(0), expected.value(0));
+    QVERIFY(pages.value(0).contains(QStringLiteral("Greta")));
+}
+
+// Moving a paragraph with the mouse moves its fields with it, in one undo step.
+void TestFormEditor::draggedParagraphKeepsItsFields()
+{
+    KVDocument document;
+    QTextCursor cursor(document.body());
+    cursor.insertText(QStringLiteral("Erster Absatz"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Für "));
+    KVFields::insertDataField(cursor, QStringLiteral("Vorname@schueler"), QStringLiteral("Platzhalter1"));
+    cursor.insertText(QStringLiteral(" "));
+    KVFields::insertDataField(cursor, QStringLiteral("Name@schueler"), QStringLiteral("Platzhalter2"));
+    cursor.insertText(QStringLiteral("."));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Letzter Absatz"));
+    KVDocumentEditor editor;
+    editor.resize(800, 600);
+    editor.setDocument(&document);
+    editor.setZoom(100);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    const QStringList objects = objectsOf(document);
+
+    const QTextBlock second = document.body()->firstBlock().next();
+    QTextCursor moved(document.body());
+    moved.setPosition(second.position());
+    moved.setPosition(second.next().position(), QTextCursor::KeepAnchor);
+    editor.setTextCursor(moved);
+    const std::unique_ptr<QMimeData> dragged(KVClipboardData::fromSelection(moved));
+    QVERIFY(!editor.dropText(dragged.get(), viewportPoint(editor, document.body(), second.position() + 2), moved));
+    QVERIFY(editor.dropText(dragged.get(), viewportPoint(editor, document.body(), 0), moved));
+
+    QCOMPARE(bodyText(document), QStringLiteral("Für Platzhalter1 Platzhalter2.\nErster Absatz\nLetzter Absatz"));
+    QCOMPARE(objectsOf(document), objects);
+    TKVFormFieldResolver resolver(m_school.data().CurrentRecordReader());
+    KVDocument merged;
+    QVERIFY(KVDocumentIO::read(KVDocumentIO::write(document, KVDocumentFormat::Native), merged));
+    MergeDataFields(merged, resolver);
+    QCOMPARE(merged.body()->firstBlock().text().remove(QChar::ObjectReplacementCharacter),
+             QStringLiteral("Für Greta Schröder."));
+    editor.undo();
+    QCOMPARE(bodyText(document), QStringLiteral("Erster Absatz\nFür Platzhalter1 Platzhalter2.\nLetzter Absatz"));
+}
+
+// Typing, a symbol, a style and pasted text next to a field are text, not
+// further markers that printing and saving would lose.
+void TestFormEditor::textBesideAFieldStaysText()
+{
+    QTemporaryDir dir;
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    KVDocumentEditor &view = editor.Editor();
+    QTextCursor cursor = view.textCursor();
+    KVFields::insertDataField(cursor, QStringLiteral("Name@schueler"), QStringLiteral("Name"));
+    cursor.insertText(QStringLiteral("!"), KVFields::plainFormat(cursor.charFormat()));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("Fließtext"));
+    cursor.movePosition(QTextCursor::Start);
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 6); // behind the end marker
+    view.setTextCursor(cursor);
+    QCOMPARE(view.textCursor().charFormat().objectType(), int(KVTextObjectType::FieldEnd));
+    const QStringList objects = objectsOf(editor.Document());
+
+    QTest::keyClicks(&view, QStringLiteral("ab"));
+    QVERIFY(RunDialog([&] { return TfrmWPSymbol::Execute(view, &editor); }, [](QDialog *dialog) {
+        auto *table = child<QTableWidget>(dialog, "tbZeichen");
+        table->setCurrentItem(table->findItems(QStringLiteral("§"), Qt::MatchExactly).value(0));
+    }));
+    QGuiApplication::clipboard()->setText(QStringLiteral("kopiert"));
+    view.paste();
+    TfrmWPStilvorlagen styles(view, &editor);
+    QVERIFY(styles.Neu(QStringLiteral("Neben dem Feld"), true));
+    QTextCursor text(editor.Document().body()->lastBlock());
+    QVERIFY(editor.Document().applyStyle(text, QStringLiteral("Neben dem Feld")));
+
+    QCOMPARE(objectsOf(editor.Document()), objects);
+    QCOMPARE(bodyText(editor.Document()), QStringLiteral("Nameab§kopiert!\nFließtext"));
+    KVDocument saved;
+    QVERIFY(KVDocumentIO::read(KVDocumentIO::write(editor.Document(), KVDocumentFormat::Native), saved));
+    QCOMPARE(bodyText(saved), bodyText(editor.Document()));
+}
+
+// A name typed without extension gets that of the type chosen in the dialog;
+// a new form is offered as a template (".stv"), the type the choosers list.
+void TestFormEditor::saveAsTakesTheChosenType_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("offered") << QString() << "Elternbrief.stv";
+    QTest::newRow("document") << "Schultext-Dokument (*.stt)" << "Elternbrief.stt";
+    QTest::newRow("rtf") << "Rich-Text-Format (*.rtf)" << "Elternbrief.rtf";
+    QTest::newRow("web page") << "Webseite (*.html)" << "Elternbrief.html";
+}
+
+void TestFormEditor::saveAsTakesTheChosenType()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, saved);
+    QTemporaryDir dir;
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    editor.Editor().textCursor().insertText(QStringLiteral("Liebe Eltern"));
+    TKVPromptScope prompts;
+    prompts->answer(JoinPath(dir.path(), QStringLiteral("Elternbrief")));
+    if (!filter.isEmpty())
+        prompts->chooseFilter(filter);
+    QVERIFY(editor.SaveFormAs());
+    QCOMPARE(prompts->shown()[0].text, JoinPath(dir.path(), QStringLiteral("*.stv")));
+    QCOMPARE(prompts->shown()[0].instruction, QStringLiteral("Schultext-Dokumentvorlage (*.stv)"));
+    QVERIFY(QFileInfo::exists(JoinPath(dir.path(), saved)));
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Formular bearbeiten  [") + saved + QLatin1Char(']'));
+}
+
+// "Als neues Formular speichern" offers a name of its own beside the form;
+// the question names the forms' file type.
+void TestFormEditor::saveQuestionProposesANewName()
+{
+    QTemporaryDir dir;
+    const QString form = JoinPath(dir.path(), QStringLiteral("Brief.stv"));
+    QVERIFY(writeTemplate(form, QStringLiteral("Liebe Eltern")));
+    QVERIFY(writeTemplate(JoinPath(dir.path(), QStringLiteral("Brief - Kopie.stv")), QStringLiteral("alt")));
+    TfrmKVWPFormularEdit editor(dir.path(), {}, nullptr);
+    editor.LoadForm(form);
+    editor.Editor().textCursor().insertText(QStringLiteral("Geändert: "));
+    TKVPromptScope prompts;
+    prompts->answer(QStringLiteral("Als neues Formular speichern"));
+    prompts->answer(QString()); // the save dialog is cancelled: nothing is lost, nothing is closed
+    QVERIFY(!editor.AskSaveChanges());
+    QVERIFY(prompts->shown()[0].text.contains(QStringLiteral("(Dateiendung *.stv)")));
+    QCOMPARE(prompts->shown()[1].text, JoinPath(dir.path(), QStringLiteral("Brief - Kopie (2).stv")));
+    QVERIFY(editor.Editor().isModified());
+
+    // Escape (or the close box) at the question means "Abbrechen".
+    editor.show();
+    prompts->answer(QString());
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    QVERIFY(editor.isVisible());
+    QVERIFY(bodyText(editor.Document()).startsWith(QStringLiteral("Geändert: ")));
+    prompts->answer(QStringLiteral("Nicht speichern"));
+    editor.close();
+    QVERIFY(!editor.isVisible());
 }
 
 void TestFormEditor::customizeFormsLeadsToTheEditor()

@@ -68,9 +68,13 @@ QString TKVScriptedPrompts::openFileName(const QString &caption, const QString &
     return next(found);
 }
 
-QString TKVScriptedPrompts::saveFileName(const QString &caption, const QString &proposal, const QString &)
+QString TKVScriptedPrompts::saveFileName(const QString &caption, const QString &proposal, const QString &,
+                                         QString *selectedFilter)
 {
-    m_shown.append({QStringLiteral("save"), caption, QString(), proposal, TKVPromptIcon::None, {}});
+    m_shown.append({QStringLiteral("save"), caption, selectedFilter ? *selectedFilter : QString(), proposal,
+                    TKVPromptIcon::None, {}});
+    if (selectedFilter && !m_filters.isEmpty())
+        *selectedFilter = m_filters.takeFirst();
     bool found = false;
     return next(found);
 }

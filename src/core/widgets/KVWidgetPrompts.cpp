@@ -128,8 +128,12 @@ QString TKVWidgetPrompts::taskDialog(const TKVTaskDialog &dialog)
         box.setInformativeText(TaskDialogHtml(dialog.content));
     box.setTextInteractionFlags(Qt::TextBrowserInteraction);
     QList<QAbstractButton *> buttons;
-    for (const QString &name : dialog.buttons)
+    for (const QString &name : dialog.buttons) {
         buttons.append(box.addButton(name, QMessageBox::AcceptRole));
+        // Escape and the close box mean "Abbrechen" where the dialog offers it.
+        if (name == QLatin1String("Abbrechen"))
+            box.setEscapeButton(buttons.last());
+    }
     if (dialog.defaultButton >= 0 && dialog.defaultButton < buttons.size())
         box.setDefaultButton(qobject_cast<QPushButton *>(buttons[dialog.defaultButton]));
     for (QLabel *label : box.findChildren<QLabel *>())
@@ -167,9 +171,10 @@ QString TKVWidgetPrompts::openFileName(const QString &caption, const QString &fo
     return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
 }
 
-QString TKVWidgetPrompts::saveFileName(const QString &caption, const QString &proposal, const QString &filter)
+QString TKVWidgetPrompts::saveFileName(const QString &caption, const QString &proposal, const QString &filter,
+                                       QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), caption, proposal, filter);
+    return QFileDialog::getSaveFileName(parentWindow(), caption, proposal, filter, selectedFilter);
 }
 
 QString TKVWidgetPrompts::chooseFolder(const QString &caption, const QString &folder)

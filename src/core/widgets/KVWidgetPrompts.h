@@ -21,7 +21,8 @@ public:
     QString askDatabasePassword(const QString &caption, const QString &title, const QString &database) override;
     QString askText(const QString &caption, const QString &prompt, const QString &value) override;
     QString openFileName(const QString &caption, const QString &folder, const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &proposal, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &proposal, const QString &filter,
+                         QString *selectedFilter = nullptr) override;
     QString chooseFolder(const QString &caption, const QString &folder) override;
     void showWaitInfo(const QString &text) override;
     void hideWaitInfo() override;

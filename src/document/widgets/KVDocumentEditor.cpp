@@ -5,12 +5,16 @@
 #include "document/widgets/KVPictureItem.h"
 
 #include "document/KVBackground.h"
+#include "document/KVClipboardData.h"
 #include "document/KVDocument.h"
 #include "document/KVFields.h"
 #include "document/KVTwips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAbstractUndoItem>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeData>
@@ -173,6 +177,44 @@ int KVDocumentEditor::activeSection() const
     return 0;
 }
 
+void KVDocumentEditor::setFormattingMarksVisible(bool visible)
+{
+    m_marks.formattingMarks = visible;
+    showEditingMarks();
+}
+
+void KVDocumentEditor::setGridLinesVisible(bool visible)
+{
+    m_marks.gridLines = visible;
+    showEditingMarks();
+}
+
+void KVDocumentEditor::showEditingMarks()
+{
+    for (KVPagedTextItem *item : std::as_const(m_items)) {
+        KVEditingMarks marks = m_marks;
+        if (item->document() != m_hoveredText)
+            marks.hoveredChoice = -1;
+        item->setEditingMarks(marks);
+    }
+}
+
+void KVDocumentEditor::hoverChoice(KVTextDocument *text, int position)
+{
+    int choice = -1;
+    if (text && position >= 0) {
+        for (const KVFieldRange &range : KVFields::collect(text)) {
+            if (range.kind == KVFieldKind::Choice && position > range.begin && position <= range.end)
+                choice = range.begin;
+        }
+    }
+    if (choice == m_marks.hoveredChoice && (choice < 0 || text == m_hoveredText))
+        return;
+    m_hoveredText = choice < 0 ? nullptr : text;
+    m_marks.hoveredChoice = choice;
+    showEditingMarks();
+}
+
 void KVDocumentEditor::detachTexts()
 {
     for (KVPagedTextItem *item : std::as_const(m_items)) {
@@ -181,6 +223,8 @@ void KVDocumentEditor::detachTexts()
     }
     scene()->clear();
     m_items.clear();
+    m_hoveredText = nullptr;
+    m_marks.hoveredChoice = -1;
     m_pictures.clear();
     m_sheets.clear();
 }
@@ -223,6 +267,7 @@ KVPagedTextItem *KVDocumentEditor::addText(KVTextDocument *text, qreal width)
     text->documentLayout()->setProperty("cursorWidth", kCursorWidth);
     scene()->addItem(item);
     m_items.append(item);
+    item->setEditingMarks(m_marks);
     connect(text->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
         if (!m_arranging)
             arrange();
@@ -498,6 +543,18 @@ void KVDocumentEditor::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && removeSelectedPicture())
         return;
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        return;
+    }
+    if (event->matches(QKeySequence::Cut)) {
+        cut();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return;
+    }
     KVPagedTextItem *item = itemFor(m_active);
     if (item && !m_readOnly) {
         QTextCursor cursor = item->textCursor();
@@ -514,6 +571,13 @@ void KVDocumentEditor::keyPressEvent(QKeyEvent *event)
             cursor.mergeCharFormat(change);
             item->setTextCursor(cursor);
             return;
+        }
+        // What is typed behind a field or picture is text, not another marker or picture.
+        const QString typed = event->text();
+        if (!typed.isEmpty() && typed.at(0).isPrint() && !cursor.hasSelection()
+            && KVFields::plainFormat(cursor.charFormat()) != cursor.charFormat()) {
+            cursor.setCharFormat(KVFields::plainFormat(cursor.charFormat()));
+            item->setTextCursor(cursor);
         }
         if (event->key() == Qt::Key_Tab && cursor.hasSelection()) {
             cursor.clearSelection();
@@ -541,6 +605,84 @@ void KVDocumentEditor::redo()
     QTextCursor cursor = item->textCursor();
     m_active->redo(&cursor);
     item->setTextCursor(cursor);
+}
+
+void KVDocumentEditor::copy()
+{
+    const QTextCursor selection = textCursor();
+    if (selection.hasSelection())
+        QGuiApplication::clipboard()->setMimeData(KVClipboardData::fromSelection(selection));
+}
+
+void KVDocumentEditor::cut()
+{
+    QTextCursor selection = textCursor();
+    if (m_readOnly || !selection.hasSelection())
+        return;
+    copy();
+    selection.removeSelectedText();
+    setTextCursor(selection);
+}
+
+void KVDocumentEditor::paste()
+{
+    QTextCursor cursor = textCursor();
+    if (m_readOnly || cursor.isNull() || !KVClipboardData::insert(cursor, QGuiApplication::clipboard()->mimeData()))
+        return;
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+bool KVDocumentEditor::canPaste() const
+{
+    return !m_readOnly && m_active && KVClipboardData::canInsert(QGuiApplication::clipboard()->mimeData());
+}
+
+bool KVDocumentEditor::dropText(const QMimeData *data, const QPoint &at, QTextCursor moved)
+{
+    const auto [text, position] = positionAt(at, Qt::FuzzyHit);
+    if (m_readOnly || !text || position < 0)
+        return false;
+    const bool move = moved.hasSelection();
+    if (move && moved.document() == text && position >= moved.selectionStart() && position <= moved.selectionEnd())
+        return false;
+    QTextCursor target(text);
+    target.setPosition(position);
+    target.beginEditBlock();
+    const bool inserted = KVClipboardData::insert(target, data);
+    if (inserted && move)
+        moved.removeSelectedText();
+    target.endEditBlock();
+    if (inserted)
+        setTextCursor(target);
+    return inserted;
+}
+
+bool KVDocumentEditor::inSelection(KVTextDocument *text, int position) const
+{
+    const QTextCursor cursor = textCursor();
+    return text && text == m_active && cursor.hasSelection() && position >= cursor.selectionStart()
+           && position < cursor.selectionEnd();
+}
+
+// Qt's own drag would carry HTML, which loses the fields: the selection goes
+// as the clipboard carries it. Dropped on this editor the drop moves it
+// (dropEvent); dropped elsewhere as a move, it goes here.
+void KVDocumentEditor::dragSelection()
+{
+    m_dragged = textCursor();
+    const QPointer<QDrag> drag = new QDrag(this);
+    drag->setMimeData(KVClipboardData::fromSelection(m_dragged));
+    const Qt::DropAction action = drag->exec(m_readOnly ? Qt::CopyAction : Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    QTextCursor dragged = std::exchange(m_dragged, QTextCursor());
+    // Where it is unknown where the text went, it stays here as well.
+    if (action == Qt::MoveAction && !m_readOnly && drag && drag->target() && drag->target() != viewport())
+        dragged.removeSelectedText();
+}
+
+bool KVDocumentEditor::acceptsDrop(const QMimeData *data) const
+{
+    return !m_readOnly && KVClipboardData::canInsert(data);
 }
 
 int KVDocumentEditor::pageCount() const
@@ -588,7 +730,7 @@ QRectF KVDocumentEditor::currentPageRect() const
     return viewportTransform().mapRect(pageRect(currentPage()));
 }
 
-std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &point) const
+std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &point, Qt::HitTestAccuracy accuracy) const
 {
     if (dynamic_cast<KVPictureItem *>(itemAt(point)))
         return {nullptr, -1}; // a picture lies over the text there
@@ -600,20 +742,48 @@ std::pair<KVTextDocument *, int> KVDocumentEditor::positionAt(const QPoint &poin
         if (!item->boundingRect().contains(local))
             continue;
         auto *text = static_cast<KVTextDocument *>(item->document());
-        return {text, text->documentLayout()->hitTest(item->toText(local), Qt::ExactHit)};
+        return {text, text->documentLayout()->hitTest(item->toText(local), accuracy)};
     }
     return {nullptr, -1};
 }
 
 void KVDocumentEditor::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_dragFrom) {
+        if ((event->pos() - *m_dragFrom).manhattanLength() >= QApplication::startDragDistance()) {
+            m_dragFrom.reset();
+            dragSelection();
+        }
+        return;
+    }
     QGraphicsView::mouseMoveEvent(event);
     const auto [text, position] = positionAt(event->pos());
+    hoverChoice(text, position);
     emit hovered(text, position);
+}
+
+// A press in the selection that ends without a drag places the cursor there.
+void KVDocumentEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (const std::optional<QPoint> pressed = std::exchange(m_dragFrom, std::nullopt)) {
+        const auto [text, position] = positionAt(*pressed, Qt::FuzzyHit);
+        if (text && position >= 0) {
+            QTextCursor cursor(text);
+            cursor.setPosition(position);
+            setTextCursor(cursor);
+        }
+        return;
+    }
+    QGraphicsView::mouseReleaseEvent(event);
 }
 
 void KVDocumentEditor::mousePressEvent(QMouseEvent *event)
 {
+    const auto [pressedText, pressedAt] = positionAt(event->pos(), Qt::FuzzyHit);
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && inSelection(pressedText, pressedAt)) {
+        m_dragFrom = event->pos();
+        return;
+    }
     const auto [text, position] = positionAt(event->pos());
     if (text && position >= 0 && event->button() == Qt::LeftButton && !m_readOnly) {
         // The object is the character at the position or the one before it.
@@ -807,27 +977,36 @@ bool KVDocumentEditor::insertPagePicture(const QByteArray &data, const QPointF &
     return true;
 }
 
+// Pictures float where they are dropped; text goes into the text there.
 void KVDocumentEditor::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!m_readOnly && !pictureFiles(event->mimeData()).isEmpty())
+    if (!m_readOnly && (!pictureFiles(event->mimeData()).isEmpty() || acceptsDrop(event->mimeData())))
         event->acceptProposedAction();
     else
-        QGraphicsView::dragEnterEvent(event);
+        event->ignore();
 }
 
 void KVDocumentEditor::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!m_readOnly && !pictureFiles(event->mimeData()).isEmpty())
+    if (!m_readOnly && (!pictureFiles(event->mimeData()).isEmpty() || acceptsDrop(event->mimeData())))
         event->acceptProposedAction();
     else
-        QGraphicsView::dragMoveEvent(event);
+        event->ignore();
 }
 
 void KVDocumentEditor::dropEvent(QDropEvent *event)
 {
     const QStringList files = pictureFiles(event->mimeData());
-    if (m_readOnly || files.isEmpty()) {
-        QGraphicsView::dropEvent(event);
+    if (m_readOnly) {
+        event->ignore();
+        return;
+    }
+    if (files.isEmpty()) {
+        const bool move = !m_dragged.isNull() && event->dropAction() == Qt::MoveAction;
+        if (dropText(event->mimeData(), event->position().toPoint(), move ? m_dragged : QTextCursor()))
+            event->acceptProposedAction();
+        else
+            event->ignore();
         return;
     }
     QPointF at = mapToScene(event->position().toPoint());

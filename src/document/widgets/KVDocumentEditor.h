@@ -13,6 +13,7 @@
 #include "document/KVPrintArea.h"
 #include "document/KVSectionPages.h"
 #include "document/KVTextProperty.h"
+#include "document/widgets/KVEditingMarks.h"
 
 #include <QGraphicsView>
 #include <QHash>
@@ -27,6 +28,7 @@ class KVPictureItem;
 struct KVPagePicture;
 class KVTextDocument;
 class QMenu;
+class QMimeData;
 
 class KVDocumentEditor : public QGraphicsView
 {
@@ -63,6 +65,13 @@ public:
     void setTextCursor(const QTextCursor &cursor);
     void ensureCursorVisible();
 
+    // Paragraph marks, line breaks, blanks and tabs, and the grid lines of
+    // tables: shown while editing, never printed.
+    void setFormattingMarksVisible(bool visible);
+    void setGridLinesVisible(bool visible);
+    bool formattingMarksVisible() const { return m_marks.formattingMarks; }
+    bool gridLinesVisible() const { return m_marks.gridLines; }
+
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly);
     // Any text changed since loading or saving, or a change beyond the texts was reported.
@@ -77,6 +86,17 @@ public:
 
     void undo();
     void redo();
+
+    // The clipboard: the selection goes there as a document fragment with
+    // every field, picture and page break (see KVClipboardData).
+    void copy();
+    void cut();
+    void paste();
+    bool canPaste() const;
+    // Inserts dragged or dropped data where a point of the viewport lies in a
+    // text. A move takes the moved selection away in the same undo step; data
+    // dropped into the moved text itself change nothing.
+    bool dropText(const QMimeData *data, const QPoint &at, QTextCursor moved = QTextCursor());
 
     // A picture that floats on the page the cursor is on, at its top-left
     // margin (one undo step); false when the bytes are no readable picture.
@@ -115,7 +135,9 @@ protected:
     // A click on a check box toggles it; a press on a choice text offers its
     // alternatives 100 ms later, once the click itself is handled.
     void mousePressEvent(QMouseEvent *event) override;
+    // A press in the selection starts dragging it once the mouse moves.
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -156,9 +178,15 @@ private:
     KVPagedTextItem *addText(KVTextDocument *text, qreal width);
     void textFocused(QGraphicsTextItem *item);
     // The text and the position in it under a point of the viewport; -1 for none.
-    std::pair<KVTextDocument *, int> positionAt(const QPoint &point) const;
+    std::pair<KVTextDocument *, int> positionAt(const QPoint &point, Qt::HitTestAccuracy accuracy = Qt::ExactHit) const;
+    bool inSelection(KVTextDocument *text, int position) const;
+    void dragSelection();
+    bool acceptsDrop(const QMimeData *data) const;
     void offerAlternatives();
     void updateModified();
+    void showEditingMarks();
+    // The choice text under the mouse turns red.
+    void hoverChoice(KVTextDocument *text, int position);
     KVTextDocument *shownHeader(int section) const;
     KVTextDocument *shownFooter(int section) const;
 
@@ -179,4 +207,9 @@ private:
     QTextDocument *m_choiceText = nullptr;
     int m_choiceBegin = -1;
     QPoint m_choiceAt;
+    // A press in the selection that may become a drag, and the selection being dragged.
+    std::optional<QPoint> m_dragFrom;
+    QTextCursor m_dragged;
+    KVEditingMarks m_marks;
+    KVTextDocument *m_hoveredText = nullptr;
 };

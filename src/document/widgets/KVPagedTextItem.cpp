@@ -6,6 +6,7 @@
 #include <QGraphicsSceneEvent>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -112,6 +113,7 @@ void KVPagedTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
         QGraphicsTextItem::paint(painter, option, widget);
         KVTextOverlay::paint(*painter, *document(), option->exposedRect);
         KVTextOverlay::paintParagraphRules(*painter, *document(), option->exposedRect);
+        paintEditingMarks(painter, option->exposedRect);
         return;
     }
     QStyleOptionGraphicsItem part(*option);
@@ -133,8 +135,24 @@ void KVPagedTextItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *o
                                            QRectF(inText.left(), slice.from, inText.width(), slice.to - slice.from));
         painter->setClipRect(inText, Qt::IntersectClip);
         KVTextOverlay::paint(*painter, *document(), inText);
+        paintEditingMarks(painter, inText);
         painter->restore();
     }
+}
+
+void KVPagedTextItem::setEditingMarks(const KVEditingMarks &marks)
+{
+    m_marks = marks;
+    update();
+}
+
+void KVPagedTextItem::paintEditingMarks(QPainter *painter, const QRectF &clip) const
+{
+    KVEditingMarks marks = m_marks;
+    const QTextCursor cursor = textCursor();
+    marks.selectionStart = cursor.selectionStart();
+    marks.selectionEnd = cursor.selectionEnd();
+    marks.paint(*painter, *document(), clip);
 }
 
 QVariant KVPagedTextItem::inputMethodQuery(Qt::InputMethodQuery query) const

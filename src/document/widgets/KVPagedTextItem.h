@@ -8,6 +8,8 @@
 //
 // Without slices the item shows the text in one piece, like its base class.
 
+#include "document/widgets/KVEditingMarks.h"
+
 #include <QGraphicsTextItem>
 #include <QList>
 
@@ -26,6 +28,8 @@ public:
     explicit KVPagedTextItem(QTextDocument *text);
 
     void setSlices(const QList<Slice> &slices);
+    // What is shown over the text while editing (see KVEditingMarks).
+    void setEditingMarks(const KVEditingMarks &marks);
     const QList<Slice> &slices() const { return m_slices; }
 
     // A point as shown to the point of the text; a point in a gap goes to the nearer page.
@@ -56,5 +60,8 @@ private:
     template<typename Event, typename Handler>
     void mapped(Event *event, Handler handler);
 
+    void paintEditingMarks(QPainter *painter, const QRectF &clip) const;
+
     QList<Slice> m_slices;
+    KVEditingMarks m_marks;
 };

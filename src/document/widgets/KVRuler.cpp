@@ -6,6 +6,7 @@
 #include "document/fWPSeite.h"
 #include "document/widgets/KVDocumentEditor.h"
 
+#include <QGridLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -405,4 +406,18 @@ void KVRuler::paintMarkers(QPainter &painter, const Markers &at)
         if (tab.type == QTextOption::DelimiterTab)
             painter.drawPoint(QPointF(x + 3, foot - 3));
     }
+}
+
+QGridLayout *KVRuler::surround(KVDocumentEditor &editor)
+{
+    auto *horizontal = new KVRuler(Qt::Horizontal, editor, editor.parentWidget());
+    horizontal->setObjectName(QStringLiteral("LinealHorizontal"));
+    auto *vertical = new KVRuler(Qt::Vertical, editor, editor.parentWidget());
+    vertical->setObjectName(QStringLiteral("LinealVertikal"));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(0);
+    grid->addWidget(horizontal, 0, 1);
+    grid->addWidget(vertical, 1, 0);
+    grid->addWidget(&editor, 1, 1);
+    return grid;
 }

@@ -19,6 +19,7 @@
 #include <optional>
 
 class KVDocumentEditor;
+class QGridLayout;
 
 class KVRuler : public QWidget
 {
@@ -26,6 +27,8 @@ class KVRuler : public QWidget
 
 public:
     KVRuler(Qt::Orientation orientation, KVDocumentEditor &editor, QWidget *parent = nullptr);
+    // The editor with a ruler above and one to its left, for the editor's window.
+    static QGridLayout *surround(KVDocumentEditor &editor);
 
     Qt::Orientation orientation() const { return m_orientation; }
     // A length from the paper's left (top) edge as a pixel of the ruler, and back.
