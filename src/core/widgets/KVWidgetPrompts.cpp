@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
@@ -46,9 +47,19 @@ QString plainLines(const QString &text)
     return lines;
 }
 
+// The window a prompt is centred over: the active one, else an open modal
+// dialog, else the main window; without one a box opens in a corner of the screen.
 QWidget *parentWindow()
 {
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMainWindow *>(window))
+            return window;
+    }
+    return nullptr;
 }
 
 } // namespace
