@@ -94,8 +94,13 @@ def state(run, program):
         file = table_file(os.path.join(run.data, name))
         dump = subprocess.run([TOOL, "dump", file], env=run.env, capture_output=True, text=True, timeout=TIMEOUT,
                               check=False) if file else None
-        schools[name] = dump.stdout if dump and dump.returncode == 0 else None
+        schools[name] = canonical(dump.stdout) if dump and dump.returncode == 0 else None
     return schools
+
+
+def canonical(rows):
+    """The rows without their keys, which an import draws anew for each pupil it inserts."""
+    return "\n".join(sorted(re.sub(r"^ID=[^\t]*\t", "", row) for row in rows.splitlines()))
 
 
 # Left by others than the program's own steps: Qt's runtime folder where the
