@@ -16,6 +16,7 @@ public:
 
     bool isValid() const { return m_folder.isValid(); }
     QString errorString() const { return m_folder.errorString(); }
+    QString path() const { return m_folder.path(); }
     QString filePath(const QString &name) const { return m_folder.filePath(name); }
 
     // Removes the part folders in `folder` whose runs no longer live.

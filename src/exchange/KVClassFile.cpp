@@ -9,6 +9,7 @@
 #include "core/db/KVDbError.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTransaction.h"
+#include "document/KVPartFolder.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVFileStage.h"
 #include "exchange/KVProgressRun.h"
@@ -19,7 +20,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -85,6 +85,15 @@ QString zipError(const QString &sentence, const QString &reason)
     return reason.isEmpty() ? sentence : QStringLiteral("%1 (%2)").arg(sentence, reason);
 }
 
+// The class table holds pupils in clear text: it is made beside the file it
+// belongs to, never in the shared temporary folder, and a killed run's copy
+// goes with the next run into that folder.
+void openPartFolder(const KVPartFolder &parts, const QString &sentence)
+{
+    if (!parts.isValid())
+        throw TKVExchangeError(zipError(sentence, parts.errorString()));
+}
+
 // The class table of an opened class file, extracted into the folder.
 QString extractClassTable(TKVZipReader &archive, const QString &folder)
 {
@@ -132,7 +141,12 @@ void importPupils(const QString &tableFile, TKVPupilImport &import, TKVProgress 
     try {
         TKVOpenOptions options;
         options.readOnly = true;
-        classTable.Open(tableFile, options);
+        // Class tables are never encrypted: a file the engine cannot open is damaged.
+        try {
+            classTable.Open(tableFile, options);
+        } catch (const TKVDbError &) {
+            throw TKVExchangeError(zipError(kUnreadable, QStringLiteral("Die Schülertabelle der Klassendatei ist beschädigt.")));
+        }
         const int count = classTable.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
         TKVStatement rows = classTable.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
                                                    .arg(schema.ColumnListSql(), QuoteIdentifier(StudentTableName)));
@@ -171,19 +185,21 @@ QString ClassFileName(const QString &klasse)
 int ExportClassFile(TdmData &data, const QString &schoolYear, const QString &klasse, const QString &fileName,
                     TKVProgress &progress)
 {
-    QTemporaryDir work;
-    const QString tableFile = JoinPath(work.path(), ClassTableEntry);
+    const QString cannotWrite = QStringLiteral("Die Klassendatei %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(fileName));
+    const KVPartFolder parts(fileName);
+    openPartFolder(parts, cannotWrite);
+    const QString tableFile = parts.filePath(ClassTableEntry);
+    int count = 0;
     try {
         writeClassTable(data.Database(), schoolYear, klasse, tableFile);
+        TKVDatabase written;
+        TKVOpenOptions readOnly;
+        readOnly.readOnly = true;
+        written.Open(tableFile, readOnly);
+        count = written.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
     } catch (const TKVDbError &error) {
         throw TKVExchangeError(zipError(QStringLiteral("Fehler 301: Daten können nicht gelesen werden"), error.Message()));
     }
-    TKVDatabase written;
-    TKVOpenOptions readOnly;
-    readOnly.readOnly = true;
-    written.Open(tableFile, readOnly);
-    const int count = written.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
-    written.Close();
     if (count == 0)
         throw TKVExchangeError(QStringLiteral("Die Klasse %1 hat im Schuljahr %2 keine Schüler.").arg(klasse, schoolYear));
 
@@ -199,9 +215,7 @@ int ExportClassFile(TdmData &data, const QString &schoolYear, const QString &kla
             return;
         names << name;
         if (!archive.addFile(name, file))
-            throw TKVExchangeError(zipError(QStringLiteral("Die Klassendatei %1 kann nicht geschrieben werden.")
-                                                .arg(QDir::toNativeSeparators(fileName)),
-                                            archive.errorString()));
+            throw TKVExchangeError(zipError(cannotWrite, archive.errorString()));
     };
     add(tableFile);
     const QString ownModules = existingFile(schoolFolder, kTextModules);
@@ -215,9 +229,7 @@ int ExportClassFile(TdmData &data, const QString &schoolYear, const QString &kla
     if (!archive.close(progress, 0, 100))
         throw TKVExchangeError(archive.fault() == TKVZipFault::Cancelled
                                    ? QStringLiteral("Der Datenexport wurde abgebrochen. Es wurde keine Datei geschrieben.")
-                                   : zipError(QStringLiteral("Die Klassendatei %1 kann nicht geschrieben werden.")
-                                                  .arg(QDir::toNativeSeparators(fileName)),
-                                              archive.errorString()));
+                                   : zipError(cannotWrite, archive.errorString()));
     return count;
 }
 
@@ -241,7 +253,8 @@ TKVImportCounts ImportClassFile(TdmData &data, const QString &fileName, const TK
             throw TKVExchangeError(QStringLiteral("Die Klassendatei enthält den unzulässigen Eintrag \"%1\". Es wurden keine Daten "
                                                   "übernommen.")
                                        .arg(entry.name));
-    QTemporaryDir work;
+    const KVPartFolder work(JoinPath(data.DatabaseFolder(), ClassTableEntry));
+    openPartFolder(work, kUnreadable);
     const QString tableFile = extractClassTable(archive, work.path());
     TKVFileStage stage;
     stageParts(archive, work.path(), parts, data.DatabaseFolder(), KVProg().FormsFolder(), stage);

@@ -167,7 +167,8 @@ std::pair<qint64, qint64> TKVDbfReader::memoBlock(const QByteArray &pointer) con
         throw TKVExchangeError(damaged(QStringLiteral("ein Verweis in die Memodatei ist ungültig.")));
     if (block == 0)
         return {-1, 0};
-    const qint64 start = block * m_memoBlockSize;
+    // Bounded before multiplying: a huge pointer must not wrap into a negative offset.
+    const qint64 start = block <= m_memo.size() / m_memoBlockSize ? block * m_memoBlockSize : m_memo.size();
     if (start >= m_memo.size())
         throw TKVExchangeError(damaged(QStringLiteral("ein Verweis zeigt hinter das Ende der Memodatei.")));
     // dBase IV: FF FF 08 00, then the length including these 8 bytes.

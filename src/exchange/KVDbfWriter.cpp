@@ -2,6 +2,7 @@
 
 #include "core/KVDate.h"
 #include "exchange/KVExchangeError.h"
+#include "exchange/KVWriteFailure.h"
 
 #include <QDate>
 #include <QDir>
@@ -28,12 +29,11 @@ void putLongWord(QByteArray &bytes, int at, quint32 value)
     qToLittleEndian(value, bytes.data() + at);
 }
 
-void saveFile(const QString &fileName, const QByteArray &bytes)
+// Writes the bytes beside the file under a temporary name; the caller commits.
+void writeBeside(QSaveFile &file, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw TKVExchangeError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden. (%2)")
-                                   .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        throw WriteFailure(file.fileName(), file.errorString());
 }
 
 QByteArray rightAligned(const QByteArray &text, int length)
@@ -153,7 +153,15 @@ QByteArray TKVDbfWriter::header() const
 
 void TKVDbfWriter::Close()
 {
+    // Both files are written before either replaces its target, so that a
+    // failure leaves the old pair together.
+    QSaveFile table(m_fileName);
+    QSaveFile memo(MemoFileName(m_fileName));
+    writeBeside(table, header() + m_records + '\x1a');
     if (m_hasMemo)
-        saveFile(MemoFileName(m_fileName), m_memo);
-    saveFile(m_fileName, header() + m_records + '\x1a');
+        writeBeside(memo, m_memo);
+    if (m_hasMemo && !memo.commit())
+        throw WriteFailure(memo.fileName(), memo.errorString());
+    if (!table.commit())
+        throw WriteFailure(table.fileName(), table.errorString());
 }

@@ -3,6 +3,7 @@
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
 #include "core/KVWaitCursor.h"
+#include "exchange/KVClassFile.h"
 #include "exchange/KVDanisImport.h"
 #include "exchange/KVDbaseExport.h"
 #include "exchange/KVExchangeError.h"
@@ -13,17 +14,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <functional>
+
 namespace {
 
 const QString kNoData = QStringLiteral("Die ausgewählte XML-Datei enthält keine verwendbaren Daten.");
-
-// Shows the wait box while it lives.
-class TKVWaitInfo
-{
-public:
-    TKVWaitInfo() { KVPrompt().showWaitInfo(QString()); }
-    ~TKVWaitInfo() { KVPrompt().hideWaitInfo(); }
-};
 
 bool mayChange()
 {
@@ -39,6 +34,18 @@ bool mayChange()
 void showError(const TKVExchangeError &error)
 {
     KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
+}
+
+// Runs the import under the hourglass, then tells what it did, as the command line does.
+void showCounts(const std::function<TKVImportCounts()> &import)
+{
+    TKVImportCounts counts;
+    {
+        const TKVWaitCursor cursor;
+        counts = import();
+    }
+    KVPrompt().beep();
+    KVPrompt().message(ClassFileCountsText(counts));
 }
 
 } // namespace
@@ -82,16 +89,17 @@ void RunXmlImport(TdmData &data, TKVProgress &progress)
         return;
     }
     try {
-        const TKVWaitInfo wait;
-        const TKVWaitCursor cursor;
         if (root == QLatin1String("danis")) {
-            ImportDanis(data, fileName, progress);
+            {
+                const TKVWaitCursor cursor;
+                ImportDanis(data, fileName, progress);
+            }
             TKVTaskDialog done;
             done.instruction = QStringLiteral("Schülerdaten eingelesen");
             done.content = DanisImportDoneText();
             KVPrompt().taskDialog(done);
         } else {
-            ImportXml(data, fileName, progress);
+            showCounts([&] { return ImportXml(data, fileName, progress); });
         }
     } catch (const TKVExchangeError &error) {
         showError(error);
@@ -107,9 +115,7 @@ void RunXmlGradesImport(TdmData &data, TKVProgress &progress)
     if (fileName.isEmpty())
         return;
     try {
-        const TKVWaitInfo wait;
-        const TKVWaitCursor cursor;
-        ImportXmlGrades(data, fileName, progress);
+        showCounts([&] { return ImportXmlGrades(data, fileName, progress); });
     } catch (const TKVExchangeError &error) {
         showError(error);
     }
@@ -123,7 +129,6 @@ void RunXmlExport(TdmData &data, const QString &schoolYear, TKVProgress &progres
         return;
     try {
         {
-            const TKVWaitInfo wait;
             const TKVWaitCursor cursor;
             ExportXml(data, schoolYear, fileName, progress);
         }

@@ -54,5 +54,7 @@ void TakeSibankPhoto(TKVPupilImport &import, const QString &folder)
     const QImage picture(file);
     if (picture.isNull())
         return;
-    import.Set(QStringLiteral("Bild"), KVPupilPhoto::Stored(picture.scaledToHeight(kPhotoHeight, Qt::SmoothTransformation)));
+    const QByteArray photo = KVPupilPhoto::Stored(picture.scaledToHeight(kPhotoHeight, Qt::SmoothTransformation));
+    if (!photo.isEmpty()) // a picture JPEG cannot hold keeps the stored photo
+        import.Set(QStringLiteral("Bild"), photo);
 }

@@ -21,5 +21,6 @@ QString FindSibankPhoto(const QString &folder, const QString &name, const QStrin
                         const QString &geschlecht);
 
 // Puts the pupil's photo, scaled to a height of 200 pixels, into `Bild` of
-// the row being written. A missing or unreadable picture leaves the photo as it is.
+// the row being written. A missing or unreadable picture, or one that cannot be
+// stored as JPEG, leaves the photo as it is.
 void TakeSibankPhoto(TKVPupilImport &import, const QString &folder);

@@ -51,6 +51,13 @@ private:
     QHash<QString, int> m_columns;
 };
 
+// A date the source does not have leaves the stored one.
+void setIfPresent(TKVPupilImport &import, const QString &field, const QVariant &value)
+{
+    if (value.toInt() > 0)
+        import.Set(field, value.toInt());
+}
+
 // Dates of the source are day numbers, possibly with the time of day as fraction.
 void setIfAfterDayOne(TKVPupilImport &import, const QString &field, const QVariant &value)
 {
@@ -95,8 +102,9 @@ QString TKVSiblingImport::selectSql() const
 {
     if (!m_program.reportCards)
         return QStringLiteral("SELECT * FROM schueler WHERE Stufe = 4 AND Zugangdatum <= ? AND Abgangdatum IS NULL");
-    return m_options.level > 0 ? QStringLiteral("SELECT * FROM schueler WHERE Stufe = ? AND Klasse <> '<AB>'")
-                               : QStringLiteral("SELECT * FROM schueler WHERE Klasse <> '<AB>'");
+    // A pupil without a class is read too: only the leavers' mark keeps a pupil out.
+    return m_options.level > 0 ? QStringLiteral("SELECT * FROM schueler WHERE Stufe = ? AND IFNULL(Klasse, '') <> '<AB>'")
+                               : QStringLiteral("SELECT * FROM schueler WHERE IFNULL(Klasse, '') <> '<AB>'");
 }
 
 QVariantList TKVSiblingImport::selectParameters() const
@@ -153,7 +161,7 @@ TKVImportCounts TKVSiblingImport::Import(TdmData &data, TKVProgress &progress)
             import.Set(QStringLiteral("SNR"), row.Value("ID").toInt());
             for (const char *field : {"Name", "Vorname", "Geschlecht"})
                 import.Set(QString::fromLatin1(field), row.Text(field));
-            import.Set(QStringLiteral("Geburtsdatum"), row.Value("Geburtsdatum").toInt());
+            setIfPresent(import, QStringLiteral("Geburtsdatum"), row.Value("Geburtsdatum"));
             for (const char *field : {"Geburtsort", "Staat", "Klasse"})
                 import.Set(QString::fromLatin1(field), row.Text(field));
             import.Set(QStringLiteral("Stufe"), row.Value("Stufe").toInt());
@@ -161,10 +169,10 @@ TKVImportCounts TKVSiblingImport::Import(TdmData &data, TKVProgress &progress)
                 import.Set(QString::fromLatin1(field), row.Text(field));
             import.Set(QStringLiteral("Telefon"), row.Text(m_program.reportCards ? "Telefon" : "Telefon1"));
             import.Set(QStringLiteral("EMail"), row.Text("EMail"));
-            import.Set(QStringLiteral("Einschuldatum"), row.Value("Einschuldatum").toInt());
+            setIfPresent(import, QStringLiteral("Einschuldatum"), row.Value("Einschuldatum"));
             if (!m_program.reportCards)
                 import.Set(QStringLiteral("Einschulschule"), row.Text("Einschulschule"));
-            import.Set(QStringLiteral("Zugangdatum"), row.Value("Zugangdatum").toInt());
+            setIfPresent(import, QStringLiteral("Zugangdatum"), row.Value("Zugangdatum"));
             if (!m_program.reportCards)
                 import.Set(QStringLiteral("Zugangschule"), row.Text("Zugangschule"));
             for (const char *field : {"EB1Anrede", "EB1Name", "EB1Vorname", "EB2Anrede", "EB2Name", "EB2Vorname"})

@@ -1,9 +1,12 @@
 #include "exchange/KVXmlExport.h"
 
 #include "core/KVProg.h"
+#include "core/KVPrompt.h"
+#include "core/db/KVDbError.h"
 #include "core/db/KVStudentTable.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVProgressRun.h"
+#include "exchange/KVWriteFailure.h"
 #include "exchange/KVXmlDate.h"
 #include "model/Data.h"
 
@@ -14,6 +17,10 @@
 namespace {
 
 constexpr int kBase64Line = 76;
+// The prefix of the recommendation's elements; the names keep it as the
+// reading programs know them, and the declaration lets namespace-aware readers parse the file.
+const QString kZadPrefix = QStringLiteral("ZAD");
+const QString kZadNamespace = QStringLiteral("urn:laufbahnempfehlung:zad");
 
 // The school's fields in the order and under the names of the file.
 const QList<QPair<const char *, const char *>> kPupilElements{
@@ -115,52 +122,58 @@ QString XmlExportFileName(const QString &schoolYear)
 int ExportXml(const TdmData &data, const QString &schoolYear, const QString &fileName, TKVProgress &progress,
               const QString &klasse)
 {
-    const QString all = QStringLiteral("<alle>");
-    QStringList terms{QStringLiteral("1")};
-    QVariantList params;
-    if (schoolYear.compare(all, Qt::CaseInsensitive) != 0) {
-        terms << QStringLiteral("IFNULL(Schuljahr, '') = ?");
-        params << schoolYear;
-    }
-    if (!klasse.isEmpty() && klasse.compare(all, Qt::CaseInsensitive) != 0) {
-        terms << QStringLiteral("IFNULL(Klasse, '') = ?");
-        params << klasse;
-    }
-    const QString condition = terms.join(QStringLiteral(" AND "));
-    const int count = data.Database()
-                          .Value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteIdentifier(StudentTableName), condition), params)
-                          .toInt();
-    TKVStatement statement = data.Database().Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
-                                                         .arg(StudentTableSchema().ColumnListSql(),
-                                                              QuoteIdentifier(StudentTableName), condition));
-    statement.BindAll(params);
+    try {
+        const QString all = QStringLiteral("<alle>");
+        QStringList terms{QStringLiteral("1")};
+        QVariantList params;
+        if (schoolYear.compare(all, Qt::CaseInsensitive) != 0) {
+            terms << QStringLiteral("IFNULL(Schuljahr, '') = ?");
+            params << schoolYear;
+        }
+        if (!klasse.isEmpty() && klasse.compare(all, Qt::CaseInsensitive) != 0) {
+            terms << QStringLiteral("IFNULL(Klasse, '') = ?");
+            params << klasse;
+        }
+        const QString condition = terms.join(QStringLiteral(" AND "));
+        const int count = data.Database()
+                              .Value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(QuoteIdentifier(StudentTableName), condition), params)
+                              .toInt();
+        TKVStatement statement = data.Database().Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY rowid")
+                                                             .arg(StudentTableSchema().ColumnListSql(),
+                                                                  QuoteIdentifier(StudentTableName), condition));
+        statement.BindAll(params);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TKVExchangeError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden. (%2)")
-                                   .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    const TKVProgressRun run(progress, QStringLiteral("Schülerdaten werden exportiert"), count);
-    file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>"); // the writer breaks the line
-    QXmlStreamWriter xml(&file);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(-1); // one tab per level
-    xml.writeStartElement(QStringLiteral("KVS-Schule"));
-    xml.writeTextElement(QStringLiteral("Programm"), HasKVProg() ? KVProg().ProductName : QString());
-    xml.writeTextElement(QStringLiteral("Programmversion"), HasKVProg() ? KVProg().ProductVersion : QString());
-    xml.writeEmptyElement(QStringLiteral("Schule"));
-    xml.writeStartElement(QStringLiteral("Schueler"));
-    int written = 0;
-    const TKVPupilRow row(statement);
-    while (statement.Step()) {
-        writePupil(xml, row);
-        if (!progress.step(++written))
-            throw TKVExchangeError(QStringLiteral("Der Datenexport wurde abgebrochen. Es wurde keine Datei geschrieben."));
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            throw WriteFailure(fileName, file.errorString());
+        const TKVProgressRun run(progress, QStringLiteral("Schülerdaten werden exportiert"), count);
+        file.write("<?xml version=\"1.0\" encoding=\"utf-8\"?>"); // the writer breaks the line
+        QXmlStreamWriter xml(&file);
+        xml.setAutoFormatting(true);
+        xml.setAutoFormattingIndent(-1); // one tab per level
+        xml.writeStartElement(QStringLiteral("KVS-Schule"));
+        xml.writeNamespace(kZadNamespace, kZadPrefix);
+        xml.writeTextElement(QStringLiteral("Programm"), HasKVProg() ? KVProg().ProductName : QString());
+        xml.writeTextElement(QStringLiteral("Programmversion"), HasKVProg() ? KVProg().ProductVersion : QString());
+        xml.writeEmptyElement(QStringLiteral("Schule"));
+        xml.writeStartElement(QStringLiteral("Schueler"));
+        int written = 0;
+        const TKVPupilRow row(statement);
+        while (statement.Step()) {
+            writePupil(xml, row);
+            if (!progress.step(++written))
+                throw TKVExchangeError(QStringLiteral("Der Datenexport wurde abgebrochen. Es wurde keine Datei geschrieben."));
+        }
+        xml.writeEndElement();
+        xml.writeEndElement();
+        xml.writeEndDocument();
+        // The reason is taken before the commit, which forgets it.
+        if (xml.hasError() || !file.flush())
+            throw WriteFailure(fileName, file.errorString());
+        if (!file.commit())
+            throw WriteFailure(fileName, file.errorString());
+        return written;
+    } catch (const TKVDbError &error) {
+        throw TKVExchangeError(WithReason(QStringLiteral("Fehler 301: Daten können nicht gelesen werden"), error.Message()));
     }
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError() || !file.commit())
-        throw TKVExchangeError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden. (%2)")
-                                   .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-    return written;
 }

@@ -14,6 +14,8 @@
 namespace {
 
 const QString kNoData = QStringLiteral("Die ausgewählte XML-Datei enthält keine verwendbaren Daten.");
+// Notes have no field size; this keeps a runaway text from growing the school.
+constexpr qsizetype kMaxNotes = 65535;
 
 TKVXmlNode readExchangeFile(const QString &fileName)
 {
@@ -52,7 +54,7 @@ void writePupil(TKVPupilImport &import, const TKVXmlPupil &pupil, TKVDate birthD
     // This program's own export writes "Bemerkungen"; other writers "Bemerkung".
     for (const char *element : {"Bemerkung", "Bemerkungen"})
         if (pupil.Has(QString::fromLatin1(element))) {
-            import.Set(QStringLiteral("Notizen"), pupil.Text(QString::fromLatin1(element)));
+            import.Set(QStringLiteral("Notizen"), pupil.Text(QString::fromLatin1(element)).left(kMaxNotes));
             break;
         }
     import.Set(QStringLiteral("Stufe"), pupil.Number(QStringLiteral("Stufe")).toInt());
@@ -108,7 +110,8 @@ TKVImportCounts importPupils(TdmData &data, const TKVXmlNode *list, TKVProgress 
     const TKVProgressRun run(progress, QStringLiteral("Schülerdaten werden eingelesen"), count);
     for (int i = 0; i < count; ++i) {
         const TKVXmlNode &node = list->children[size_t(i)];
-        const TKVXmlPupil pupil(node);
+        // Of the pupil element's attributes only the number is read; every other value is an element.
+        const TKVXmlPupil pupil(node, {QStringLiteral("Name")}, {QStringLiteral("Vorname")}, QStringList{QStringLiteral("SNR")});
         const QString name = pupil.Text(QStringLiteral("Name"));
         if (name.isEmpty()) {
             import.Skip();

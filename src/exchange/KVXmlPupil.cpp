@@ -3,10 +3,27 @@
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVXmlDate.h"
 
-TKVXmlPupil::TKVXmlPupil(const TKVXmlNode &node, const QStringList &namePath, const QStringList &vornamePath)
+TKVXmlPupil::TKVXmlPupil(const TKVXmlNode &node, const QStringList &namePath, const QStringList &vornamePath,
+                         std::optional<QStringList> attributes)
     : m_node(node)
+    , m_attributes(std::move(attributes))
     , m_who(node.ValueAt(namePath) + QStringLiteral(", ") + node.ValueAt(vornamePath))
 {
+}
+
+bool TKVXmlPupil::mayBeAttribute(const QString &name) const
+{
+    return !m_attributes || m_attributes->contains(name, Qt::CaseInsensitive);
+}
+
+QString TKVXmlPupil::Text(const QString &name) const
+{
+    return mayBeAttribute(name) ? m_node.Value(name) : m_node.ElementText(name);
+}
+
+bool TKVXmlPupil::Has(const QString &name) const
+{
+    return mayBeAttribute(name) ? m_node.HasValue(name) : m_node.Child(name) != nullptr;
 }
 
 TKVDate TKVXmlPupil::DateOf(const QString &text, const QString &element) const

@@ -10,16 +10,21 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class TKVXmlPupil
 {
 public:
     // name and vorname: the element's values that name the pupil in a refusal.
+    // attributes: the values that may also be attributes of the pupil's
+    // element; without a list, every value may.
     TKVXmlPupil(const TKVXmlNode &node, const QStringList &namePath = {QStringLiteral("Name")},
-                const QStringList &vornamePath = {QStringLiteral("Vorname")});
+                const QStringList &vornamePath = {QStringLiteral("Vorname")},
+                std::optional<QStringList> attributes = std::nullopt);
 
     const TKVXmlNode &Node() const { return m_node; }
-    QString Text(const QString &name) const { return m_node.Value(name); }
-    bool Has(const QString &name) const { return m_node.HasValue(name); }
+    QString Text(const QString &name) const;
+    bool Has(const QString &name) const;
 
     // A date of the exchange file's layout; 0 for none.
     TKVDate Date(const QString &name) const { return DateOf(Text(name), name); }
@@ -31,7 +36,9 @@ public:
 
 private:
     [[noreturn]] void refuse(const QString &reason) const;
+    bool mayBeAttribute(const QString &name) const;
 
     const TKVXmlNode &m_node;
+    std::optional<QStringList> m_attributes;
     QString m_who;
 };

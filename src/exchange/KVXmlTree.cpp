@@ -16,7 +16,21 @@ bool sameName(const QString &a, const QString &b)
     return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+const QString kNoData = QStringLiteral("Die ausgewählte XML-Datei enthält keine verwendbaren Daten.");
+
 } // namespace
+
+TKVXmlNode::~TKVXmlNode()
+{
+    // The children of the children are moved into one flat list before they go.
+    std::vector<TKVXmlNode> pending = std::move(children);
+    while (!pending.empty()) {
+        std::vector<TKVXmlNode> grandChildren = std::move(pending.back().children);
+        pending.pop_back();
+        for (TKVXmlNode &child : grandChildren)
+            pending.push_back(std::move(child));
+    }
+}
 
 const TKVXmlNode *TKVXmlNode::Child(const QString &childName) const
 {
@@ -40,6 +54,12 @@ QString TKVXmlNode::Value(const QString &valueName) const
         if (sameName(attribute.first, valueName))
             return attribute.second;
     const TKVXmlNode *child = Child(valueName);
+    return child ? child->text : QString();
+}
+
+QString TKVXmlNode::ElementText(const QString &childName) const
+{
+    const TKVXmlNode *child = Child(childName);
     return child ? child->text : QString();
 }
 
@@ -69,6 +89,10 @@ TKVXmlNode ParseXml(const QByteArray &bytes, const QStringList &skipped)
                 node.attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
             if (skipped.contains(node.name, Qt::CaseInsensitive))
                 reader.skipCurrentElement();
+            else if (open.size() > size_t(XmlMaxDepth))
+                throw TKVExchangeError(QStringLiteral("%1 (Die Elemente sind tiefer als %2 Ebenen verschachtelt.)")
+                                           .arg(kNoData)
+                                           .arg(XmlMaxDepth));
             else
                 open.push_back(&node);
             break;
@@ -77,16 +101,16 @@ TKVXmlNode ParseXml(const QByteArray &bytes, const QStringList &skipped)
             open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (open.size() > 1)
-                open.back()->text += reader.text();
+            if (open.size() > 1 && open.back()->text.size() < XmlMaxText)
+                open.back()->text += reader.text().left(XmlMaxText - open.back()->text.size());
             break;
         default:
             break;
         }
     }
     if (reader.hasError() || document.children.size() != 1)
-        throw TKVExchangeError(QStringLiteral("Die ausgewählte XML-Datei enthält keine verwendbaren Daten. (Die Datei ist kein "
-                                              "gültiges XML-Dokument: Fehler in Zeile %1, Spalte %2.)")
+        throw TKVExchangeError(QStringLiteral("%1 (Die Datei ist kein gültiges XML-Dokument: Fehler in Zeile %2, Spalte %3.)")
+                                   .arg(kNoData)
                                    .arg(reader.lineNumber())
                                    .arg(reader.columnNumber()));
     return std::move(document.children.front());
@@ -97,5 +121,9 @@ TKVXmlNode ParseXmlFile(const QString &fileName, const QStringList &skipped)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TKVExchangeError(QStringLiteral("Die Datei %1 kann nicht gelesen werden.").arg(QDir::toNativeSeparators(fileName)));
+    if (file.size() > XmlMaxFileSize)
+        throw TKVExchangeError(QStringLiteral("%1 (Die Datei ist mit %2 MB viel größer als die Daten einer Schule.)")
+                                   .arg(kNoData)
+                                   .arg(file.size() / (1024 * 1024)));
     return ParseXml(file.readAll(), skipped);
 }

@@ -2,12 +2,13 @@
 
 #include "core/KVPrompt.h"
 #include "core/widgets/KVHeadingLabel.h"
+#include "core/widgets/KVProgressPanel.h"
 #include "exchange/KVDbaseImport.h"
 #include "exchange/KVExchangeActions.h"
 #include "exchange/KVExchangeError.h"
+#include "entry/KVSchoolYearLists.h"
 #include "exchange/KVSchoolYearChoice.h"
 #include "exchange/KVSibankPhoto.h"
-#include "exchange/widgets/KVExchangeProgress.h"
 #include "exchange/widgets/KVImportRun.h"
 #include "model/Data.h"
 
@@ -18,7 +19,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -60,8 +60,9 @@ TfrmImportData::TfrmImportData(TdmData &data, QWidget *parent)
     auto *form = new QFormLayout;
     cbSchuljahr = new QComboBox(this);
     cbSchuljahr->setObjectName(QStringLiteral("cbSchuljahr"));
-    cbSchuljahr->addItems(ImportSchoolYears());
-    cbSchuljahr->setCurrentIndex(PreselectedSchoolYear(ImportSchoolYears()));
+    const QStringList years = FixedSchoolYears();
+    cbSchuljahr->addItems(years);
+    cbSchuljahr->setCurrentIndex(PreselectedSchoolYear(years));
     form->addRow(QStringLiteral("Schuljahr:"), cbSchuljahr);
     cbKlasse = new QComboBox(this);
     cbKlasse->setObjectName(QStringLiteral("cbKlasse"));
@@ -79,10 +80,8 @@ TfrmImportData::TfrmImportData(TdmData &data, QWidget *parent)
     photoRow->addWidget(btBilder);
     layout->addLayout(photoRow);
 
-    pbImport = new QProgressBar(this);
-    pbImport->hide();
-    layout->addWidget(pbImport);
-    m_progress = std::make_unique<TKVExchangeProgress>(*pbImport);
+    m_progress = new TKVProgressPanel(this);
+    layout->addWidget(m_progress);
 
     btEinlesen = new QPushButton(QStringLiteral("Daten einlesen"), this);
     btEinlesen->setObjectName(QStringLiteral("btEinlesen"));

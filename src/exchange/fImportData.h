@@ -7,10 +7,9 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class TdmData;
-class TKVExchangeProgress;
+class TKVProgressPanel;
 
 class TfrmImportData : public QDialog
 {
@@ -35,6 +34,5 @@ private:
     QCheckBox *cbFotos = nullptr;
     QPushButton *btEinlesen = nullptr;
     QPushButton *btSchliessen = nullptr;
-    QProgressBar *pbImport = nullptr;
-    std::unique_ptr<TKVExchangeProgress> m_progress;
+    TKVProgressPanel *m_progress = nullptr;
 };

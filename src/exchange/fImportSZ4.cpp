@@ -2,9 +2,10 @@
 
 #include "core/KVPrompt.h"
 #include "core/widgets/KVHeadingLabel.h"
+#include "core/widgets/KVProgressPanel.h"
 #include "exchange/KVSZ4Import.h"
+#include "entry/KVSchoolYearLists.h"
 #include "exchange/KVSchoolYearChoice.h"
-#include "exchange/widgets/KVExchangeProgress.h"
 #include "exchange/widgets/KVImportRun.h"
 
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,15 +42,14 @@ TfrmImportSZ4::TfrmImportSZ4(TdmData &data, QWidget *parent)
     auto *form = new QFormLayout;
     cbSchuljahr = new QComboBox(this);
     cbSchuljahr->setObjectName(QStringLiteral("cbSchuljahr"));
-    cbSchuljahr->addItems(ImportSchoolYears());
-    cbSchuljahr->setCurrentIndex(PreselectedSchoolYear(ImportSchoolYears()));
+    const QStringList years = FixedSchoolYears();
+    cbSchuljahr->addItems(years);
+    cbSchuljahr->setCurrentIndex(PreselectedSchoolYear(years));
     form->addRow(QStringLiteral("Schuljahr:"), cbSchuljahr);
     layout->addLayout(form);
 
-    pbImport = new QProgressBar(this);
-    pbImport->hide();
-    layout->addWidget(pbImport);
-    m_progress = std::make_unique<TKVExchangeProgress>(*pbImport);
+    m_progress = new TKVProgressPanel(this);
+    layout->addWidget(m_progress);
 
     btImportieren = new QPushButton(QStringLiteral("Importieren"), this);
     btImportieren->setObjectName(QStringLiteral("btImportieren"));

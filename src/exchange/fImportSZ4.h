@@ -4,13 +4,11 @@
 
 #include <QDialog>
 
-#include <memory>
 
 class QComboBox;
-class QProgressBar;
 class QPushButton;
 class TdmData;
-class TKVExchangeProgress;
+class TKVProgressPanel;
 
 class TfrmImportSZ4 : public QDialog
 {
@@ -27,6 +25,5 @@ private:
     QComboBox *cbSchuljahr = nullptr;
     QPushButton *btImportieren = nullptr;
     QPushButton *btFertig = nullptr;
-    QProgressBar *pbImport = nullptr;
-    std::unique_ptr<TKVExchangeProgress> m_progress;
+    TKVProgressPanel *m_progress = nullptr;
 };

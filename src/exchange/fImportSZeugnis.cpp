@@ -4,10 +4,11 @@
 #include "core/KVPrompt.h"
 #include "core/db/KVDbError.h"
 #include "core/widgets/KVHeadingLabel.h"
+#include "core/widgets/KVProgressPanel.h"
 #include "exchange/KVExchangeError.h"
+#include "entry/KVSchoolYearLists.h"
 #include "exchange/KVSchoolYearChoice.h"
 #include "exchange/KVSiblingImport.h"
-#include "exchange/widgets/KVExchangeProgress.h"
 #include "exchange/widgets/KVImportRun.h"
 #include "model/Data.h"
 
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -56,8 +56,9 @@ TfrmImportSZeugnis::TfrmImportSZeugnis(const TKVSiblingProgram &program, TdmData
     auto *form = new QFormLayout;
     cbSchuljahr = new QComboBox(this);
     cbSchuljahr->setObjectName(QStringLiteral("cbSchuljahr"));
-    cbSchuljahr->addItems(ImportSchoolYears());
-    cbSchuljahr->setCurrentIndex(PreselectedSchoolYear(ImportSchoolYears()));
+    const QStringList years = FixedSchoolYears();
+    cbSchuljahr->addItems(years);
+    cbSchuljahr->setCurrentIndex(PreselectedSchoolYear(years));
     form->addRow(QStringLiteral("Schuljahr:"), cbSchuljahr);
     cbStufe = new QComboBox(this);
     cbStufe->setObjectName(QStringLiteral("cbStufe"));
@@ -90,10 +91,8 @@ TfrmImportSZeugnis::TfrmImportSZeugnis(const TKVSiblingProgram &program, TdmData
     columns->addLayout(form, 1);
     layout->addLayout(columns);
 
-    pbImport = new QProgressBar(this);
-    pbImport->hide();
-    layout->addWidget(pbImport);
-    m_progress = std::make_unique<TKVExchangeProgress>(*pbImport);
+    m_progress = new TKVProgressPanel(this);
+    layout->addWidget(m_progress);
 
     auto *btDatenordnerSZ = button("btDatenordnerSZ", QStringLiteral("Datenordner..."), this);
     auto *btHelp = button("btHelp", QStringLiteral("Datenordner anzeigen"), this);

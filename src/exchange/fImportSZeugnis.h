@@ -14,10 +14,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
-class QProgressBar;
 class QPushButton;
 class TdmData;
-class TKVExchangeProgress;
+class TKVProgressPanel;
 
 class TfrmImportSZeugnis : public QDialog
 {
@@ -47,6 +46,5 @@ private:
     QCheckBox *cbAVSVImport = nullptr;
     QPushButton *btImport = nullptr;
     QPushButton *btOK = nullptr;
-    QProgressBar *pbImport = nullptr;
-    std::unique_ptr<TKVExchangeProgress> m_progress;
+    TKVProgressPanel *m_progress = nullptr;
 };

@@ -5,9 +5,9 @@
 #include "core/KVSound.h"
 #include "core/KVWaitCursor.h"
 #include "core/db/KVDbError.h"
+#include "core/widgets/KVProgressPanel.h"
 #include "exchange/KVClassFile.h"
 #include "exchange/KVExchangeError.h"
-#include "exchange/widgets/KVExchangeProgress.h"
 #include "model/Data.h"
 
 #include <QCheckBox>
@@ -17,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -88,10 +87,8 @@ TfrmKlassendateiAustauschen::TfrmKlassendateiAustauschen(TdmData &data, QWidget 
     layoutB->addLayout(openRow);
     layout->addWidget(partB);
 
-    pbProgress = new QProgressBar(this);
-    pbProgress->hide();
-    layout->addWidget(pbProgress);
-    m_progress = std::make_unique<TKVExchangeProgress>(*pbProgress);
+    m_progress = new TKVProgressPanel(this);
+    layout->addWidget(m_progress);
     btnOK = new QPushButton(QStringLiteral("Schließen"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     auto *closeRow = new QHBoxLayout;
@@ -150,11 +147,16 @@ void TfrmKlassendateiAustauschen::schoolYearChosen()
 
 void TfrmKlassendateiAustauschen::classChosen()
 {
-    const int count = m_data.Database()
-                          .Value(QStringLiteral("SELECT COUNT(*) FROM laufbahnempfehlung WHERE IFNULL(Schuljahr, '') = ? "
-                                                "AND IFNULL(Klasse, '') = ?"),
-                                 {cbSchuljahr->currentText(), cbKlasse->currentText()})
-                          .toInt();
+    int count = 0;
+    try {
+        count = m_data.Database()
+                    .Value(QStringLiteral("SELECT COUNT(*) FROM laufbahnempfehlung WHERE IFNULL(Schuljahr, '') = ? "
+                                          "AND IFNULL(Klasse, '') = ?"),
+                           {cbSchuljahr->currentText(), cbKlasse->currentText()})
+                    .toInt();
+    } catch (const TKVDbError &) {
+        KVPrompt().message(QStringLiteral("Fehler 301: Klassendaten können nicht gelesen werden"));
+    }
     btSave->setEnabled(count > 0);
     lbCount->setText(QStringLiteral("%1 Schüler").arg(count));
     lbCount->setVisible(count > 0);

@@ -4,15 +4,13 @@
 
 #include <QDialog>
 
-#include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class TdmData;
-class TKVExchangeProgress;
+class TKVProgressPanel;
 
 class TfrmKlassendateiAustauschen : public QDialog
 {
@@ -41,6 +39,5 @@ private:
     QCheckBox *cbTextbau = nullptr;
     QCheckBox *cbFormulare = nullptr;
     QPushButton *btnOK = nullptr;
-    QProgressBar *pbProgress = nullptr;
-    std::unique_ptr<TKVExchangeProgress> m_progress;
+    TKVProgressPanel *m_progress = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "exchange/KVExchangeError.h"
 #include "model/Data.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -54,6 +55,9 @@ private slots:
     void refusesOtherFiles_data();
     void refusesOtherFiles();
     void keepsTheSchoolWhenAFileCannotBeReplaced();
+    void namesADamagedClassTable();
+    void killedExportLeavesNoClearTextCopy_data();
+    void killedExportLeavesNoClearTextCopy();
 };
 
 void TestClassFile::movesAClassToAnotherComputer()
@@ -220,6 +224,61 @@ void TestClassFile::keepsTheSchoolWhenAFileCannotBeReplaced()
     QVERIFY(QFileInfo(header).isFile());
     for (const QString &folder : {school.data().DatabaseFolder(), school.prog().FormsFolder()})
         QCOMPARE(QDir(folder).entryList({"*.kvneu", "*.kvalt"}), QStringList());
+}
+
+void TestClassFile::namesADamagedClassTable()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QTemporaryDir stick;
+    const QString file = stick.filePath("zeros.dat");
+    TKVZipWriter writer(file);
+    writer.setEncryption(TKVZipEncryption::Pkware, QStringLiteral("K3r_W"));
+    writer.setComment(ClassFileComment);
+    QVERIFY(writer.addData(ClassTableEntry, QByteArray(8192, '\0')));
+    QVERIFY(writer.close());
+    TKVNoProgress progress;
+    try {
+        ImportClassFile(school.data(), file, {}, progress);
+        QFAIL("the class file was read");
+    } catch (const TKVExchangeError &error) {
+        QCOMPARE(error.Message(), QStringLiteral("Die Klassendatei konnte nicht gelesen werden. (Die Schülertabelle der Klassendatei ist "
+                                                 "beschädigt.)"));
+    }
+}
+
+void TestClassFile::killedExportLeavesNoClearTextCopy_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("ZIP begun") << 1;
+    QTest::newRow("ZIP half written") << 50;
+}
+
+// The class table is a clear-text copy of the pupils: a run killed while it
+// exists leaves it only beside the class file, and the next run there removes it.
+void TestClassFile::killedExportLeavesNoClearTextCopy()
+{
+    QFETCH(int, step);
+    QTemporaryDir stick, temp;
+    const QString file = stick.filePath(ClassFileName("4a"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temp.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationDirPath() + "/kvexchangechild", {"export-class", file, QString::number(step)});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QDirIterator inTemp(temp.path(), {ClassTableEntry}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QVERIFY2(!inTemp.hasNext(), qPrintable(inTemp.hasNext() ? inTemp.next() : QString()));
+    const QStringList parts = QDir(stick.path()).entryList({"*.parts-*"}, QDir::Dirs | QDir::Hidden);
+    QCOMPARE(parts.size(), 1);
+
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    TKVNoProgress progress;
+    QCOMPARE(ExportClassFile(school.data(), QStringLiteral("2003/2004"), QStringLiteral("4a"), file, progress), 20);
+    QCOMPARE(QDir(stick.path()).entryList({"*.parts-*"}, QDir::Dirs | QDir::Hidden), QStringList());
+    QVERIFY(QFile::exists(file));
 }
 
 QTEST_GUILESS_MAIN(TestClassFile)

@@ -12,8 +12,11 @@
 #include "exchange/KVDbfReader.h"
 #include "exchange/KVDbfWriter.h"
 #include "exchange/KVExchangeError.h"
+#include "exchange/KVPupilImport.h"
+#include "exchange/KVSibankPhoto.h"
 #include "model/Data.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -52,6 +55,21 @@ TKVDate date(int year, int month, int day)
     return DateFromQDate(QDate(year, month, day));
 }
 
+// A dBase III table with one memo field, 20 wide, whose one record holds the pointer.
+QByteArray memoTable(const QByteArray &pointer)
+{
+    QByteArray header(32, '\0');
+    header[0] = char(0x83);
+    header[4] = 1;  // records
+    header[8] = 65; // header length
+    header[10] = 21; // record length
+    QByteArray field(32, '\0');
+    field.replace(0, 3, "BEM");
+    field[11] = 'M';
+    field[16] = 20;
+    return header + field + '\r' + ' ' + pointer.rightJustified(20, ' ') + '\x1a';
+}
+
 } // namespace
 
 class TestDbase : public QObject
@@ -70,6 +88,9 @@ private slots:
     void cancelledImportChangesNothing();
     void exportIsReadByAnotherProgram();
     void exportImportsBack();
+    void failedExportKeepsTheOldPair();
+    void sibankPhoto_data();
+    void sibankPhoto();
 };
 
 void TestDbase::readsFilesOfAnotherProgram_data()
@@ -156,6 +177,9 @@ void TestDbase::refusesDamagedFiles_data()
     farPointer.replace(lastField, 10, "       999");
     QTest::newRow("memo pointer past the end") << farPointer << memo << "ein Verweis zeigt hinter das Ende der Memodatei.";
     QTest::newRow("memo file missing") << table << QByteArray() << "ein Verweis zeigt hinter das Ende der Memodatei.";
+    // Times the block size this wraps around to a negative offset.
+    QTest::newRow("memo pointer overflowing") << memoTable("27021597764222976") << memo
+                                              << "ein Verweis zeigt hinter das Ende der Memodatei.";
 }
 
 void TestDbase::refusesDamagedFiles()
@@ -405,6 +429,69 @@ void TestDbase::exportImportsBack()
         ImportDbase(school.data(), file, {QStringLiteral("2003/2004"), QStringLiteral("<alle>"), TKVCodePage::Windows1252}, progress);
     QCOMPARE(counts.inserted, 60);
     QCOMPARE(rows(), before);
+}
+
+void TestDbase::failedExportKeepsTheOldPair()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("laufbahn.dbf"));
+    const QString memo = TKVDbfWriter::MemoFileName(file);
+    // The table cannot be written where a folder of its name stands; the old memo file must stay.
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("laufbahn.dbf")));
+    QVERIFY(writeFile(memo, "old memo"));
+    TKVNoProgress progress;
+    try {
+        ExportDbase(school.data().tbDaten(), file, TKVCodePage::Oem850, progress);
+        QFAIL("the export did not fail");
+    } catch (const TKVExchangeError &error) {
+        QVERIFY2(error.Message().startsWith(QStringLiteral("Die Datei ")), qPrintable(error.Message()));
+    }
+    QCOMPARE(readFile(memo), QByteArray("old memo"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(memo).fileName()});
+}
+
+void TestDbase::sibankPhoto_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("picture") << QSize(30, 40) << true;
+    // Scaled to 200 pixels high it is wider than JPEG can hold.
+    QTest::newRow("picture JPEG cannot hold") << QSize(400, 1) << false;
+}
+
+void TestDbase::sibankPhoto()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, replaced);
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    TKVStatement row = school.data().Database().Prepare(
+        QStringLiteral("SELECT Name, Vorname, Geburtsdatum, Geschlecht FROM laufbahnempfehlung ORDER BY rowid LIMIT 1"));
+    QVERIFY(row.Step());
+    const QString name = row.Column(0).toString(), vorname = row.Column(1).toString(), geschlecht = row.Column(3).toString();
+    const TKVDate born = row.Column(2).toInt();
+    school.data().Database().Execute(QStringLiteral("UPDATE laufbahnempfehlung SET Bild = ? WHERE Name = ? AND Vorname = ?"),
+                                     {QByteArray("old photo"), name, vorname});
+    QTemporaryDir folder;
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QVERIFY(picture.save(folder.filePath(SibankPhotoName(name, vorname, born, geschlecht)), "BMP"));
+
+    {
+        TKVPupilImport import(school.data(), TKVPupilMatch::NameBirthDate);
+        import.Open(name, vorname, born);
+        TakeSibankPhoto(import, folder.path());
+        import.Post();
+        import.Commit();
+    }
+    const QByteArray stored = school.data()
+                                  .Database()
+                                  .Value(QStringLiteral("SELECT Bild FROM laufbahnempfehlung WHERE Name = ? AND Vorname = ?"), {name, vorname})
+                                  .toByteArray();
+    QCOMPARE(stored == QByteArray("old photo"), !replaced);
+    QCOMPARE(stored.isEmpty(), false);
 }
 
 QTEST_GUILESS_MAIN(TestDbase)

@@ -5,9 +5,15 @@
 #include "KVModalDialogs.h"
 #include "KVSampleSchoolFixture.h"
 #include "KVScriptedPrompts.h"
+#include "KVTestFiles.h"
+#include "core/KVDate.h"
+#include "core/KVProgress.h"
+#include "exchange/KVXmlExport.h"
 #include "exchange/fImportData.h"
+#include "exchange/fImportSZ4.h"
 #include "exchange/fImportSZeugnis.h"
 #include "exchange/fKlassendateiAustauschen.h"
+#include "exchange/widgets/KVExchangeMenu.h"
 #include "model/Data.h"
 
 #include <QCheckBox>
@@ -31,6 +37,17 @@ void screenshot(QDialog *dialog, const QString &name)
     QVERIFY(dialog->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
+// Runs `user` once, at the first moment a running import or export lets events through.
+void duringTheRun(const std::function<void()> &user)
+{
+    QTimer::singleShot(0, user);
+}
+
+QPushButton *cancelButton(QWidget *window)
+{
+    return window->findChild<QPushButton *>(QStringLiteral("btAbbrechen"));
+}
+
 } // namespace
 
 class TestExchangeDialogs : public QObject
@@ -42,6 +59,12 @@ private slots:
     void siblingDialogs_data();
     void siblingDialogs();
     void classFileDialog();
+    void offersThisSchoolYear_data();
+    void offersThisSchoolYear();
+    void cancelsAnImportAndKeepsTheWindow();
+    void classChoiceReportsDatabaseErrors();
+    void xmlImportTellsItsCounts();
+    void exportWindowCancels();
 };
 
 void TestExchangeDialogs::importsDbaseFile()
@@ -136,6 +159,120 @@ void TestExchangeDialogs::classFileDialog()
         child<QPushButton>(dialog, "btOpen")->click();
     });
     QVERIFY(prompts->shown().last().text.contains(QStringLiteral("20  Schüler aktualisiert")));
+}
+
+void TestExchangeDialogs::offersThisSchoolYear_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("dBase") << 0;
+    QTest::newRow("RizavUDUDADU 4") << 1;
+    QTest::newRow("KVS Duzudizoruda 7") << 2;
+}
+
+void TestExchangeDialogs::offersThisSchoolYear()
+{
+    QFETCH(int, dialog);
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    TKVPromptScope prompts; // the sibling program's data folder is not found
+    const int year = SchoolYearOf(Today()).left(4).toInt();
+    const std::function<void()> execute[] = {[&] { TfrmImportData::Execute(school.data()); },
+                                             [&] { TfrmImportSZ4::Execute(school.data()); },
+                                             [&] { TfrmImportSZeugnis::Execute(SiblingZeugnis(7), school.data()); }};
+    RunInWindow(execute[dialog], [&](QDialog *window) {
+        auto *years = child<QComboBox>(window, "cbSchuljahr");
+        QCOMPARE(years->itemText(0), QStringLiteral("2002/2003"));
+        QCOMPARE(years->itemText(years->count() - 1), QStringLiteral("%1/%2").arg(year + 1).arg(year + 2));
+        QCOMPARE(years->currentText(), SchoolYearOf(Today()));
+    });
+}
+
+// "Abbrechen" takes the import back; Escape during the run neither stops it nor closes the window.
+void TestExchangeDialogs::cancelsAnImportAndKeepsTheWindow()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    const int stored = school.Count(QStringLiteral("1"));
+    TKVPromptScope prompts;
+    prompts->answer(kData + QStringLiteral("/pupils_oem.dbf"));
+    prompts->answer(QStringLiteral("OEM"));
+    RunInWindow([&] { TfrmImportData::Execute(school.data()); }, [&](QDialog *dialog) {
+        child<QPushButton>(dialog, "btDatei")->click();
+        QPushButton *cancel = cancelButton(dialog);
+        QVERIFY(cancel);
+        QVERIFY(!cancel->isVisible());
+        bool seen = false;
+        duringTheRun([&] {
+            seen = cancel->isVisible();
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+            cancel->click();
+        });
+        child<QPushButton>(dialog, "btEinlesen")->click();
+        QVERIFY(seen);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!cancel->isVisible());
+    });
+    QVERIFY2(prompts->shown().last().text.contains(QStringLiteral("abgebrochen")), qPrintable(prompts->shown().last().text));
+    QCOMPARE(school.Count(QStringLiteral("1")), stored);
+}
+
+void TestExchangeDialogs::classChoiceReportsDatabaseErrors()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    TKVPromptScope prompts;
+    RunInWindow([&] { TfrmKlassendateiAustauschen::Execute(school.data()); }, [&](QDialog *dialog) {
+        auto *years = child<QComboBox>(dialog, "cbSchuljahr");
+        years->setCurrentIndex(years->findText(QStringLiteral("2003/2004")));
+        emit years->activated(years->currentIndex());
+        school.data().Database().Execute(QStringLiteral("ALTER TABLE laufbahnempfehlung RENAME TO verschoben"));
+        auto *classes = child<QComboBox>(dialog, "cbKlasse");
+        classes->setCurrentIndex(0);
+        emit classes->activated(0);
+        QVERIFY(!child<QPushButton>(dialog, "btSave")->isEnabled());
+        school.data().Database().Execute(QStringLiteral("ALTER TABLE verschoben RENAME TO laufbahnempfehlung"));
+    });
+    QCOMPARE(prompts->shown().last().text, QStringLiteral("Fehler 301: Klassendaten können nicht gelesen werden"));
+}
+
+void TestExchangeDialogs::xmlImportTellsItsCounts()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("schule.xml"));
+    TKVNoProgress quiet;
+    ExportXml(school.data(), QStringLiteral("2003/2004"), file, quiet, QStringLiteral("4a"));
+    TKVPromptScope prompts;
+    prompts->answer(file);
+    RunExchangeCommand(TKVExchangeCommand::Xml, school.data(), nullptr);
+    QCOMPARE(prompts->shown().last().text, QStringLiteral("Datenimport abgeschlossen:\r\n\r\n0  Schüler eingefügt\r\n20  Schüler "
+                                                          "aktualisiert\r\n0  unbrauchbare Schüler ausgelassen\r\n"));
+    QCOMPARE(prompts->unexpected(), 0);
+}
+
+// The exports of the menu run in a small window whose "Abbrechen" leaves no file.
+void TestExchangeDialogs::exportWindowCancels()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("schule.xml"));
+    TKVPromptScope prompts;
+    prompts->answer(file);
+    bool seen = false;
+    duringTheRun([&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->objectName() == QLatin1String("TKVExchangeProgress") && window->isVisible() && cancelButton(window)) {
+                seen = true;
+                screenshot(qobject_cast<QDialog *>(window), QStringLiteral("export-progress"));
+                cancelButton(window)->click();
+            }
+    });
+    RunExchangeCommand(TKVExchangeCommand::ExportXml, school.data(), nullptr);
+    QVERIFY(seen);
+    QCOMPARE(prompts->shown().last().text, QStringLiteral("Der Datenexport wurde abgebrochen. Es wurde keine Datei geschrieben."));
+    QVERIFY(QDir(dir.path()).isEmpty());
 }
 
 QTEST_MAIN(TestExchangeDialogs)

@@ -76,6 +76,7 @@ class TestSiblingImport : public QObject
 private slots:
     void harvestsReportCards();
     void importsPupilsAndGrades();
+    void pupilWithoutClassOrDates();
     void schoolListAndCodes();
 };
 
@@ -150,6 +151,42 @@ void TestSiblingImport::importsPupilsAndGrades()
     const TKVImportCounts again = all.Import(school.data(), progress);
     QCOMPARE(again.inserted, 1);
     QCOMPARE(again.updated, 1);
+}
+
+void TestSiblingImport::pupilWithoutClassOrDates()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QTemporaryDir sibling;
+    const QString folder = sibling.filePath("Grundschule Nord");
+    const QString password = SiblingPassword(school.prog(), SiblingZeugnis(7), QString());
+    makeSiblingSchool(folder, password);
+    {
+        TKVOpenOptions options;
+        options.password = password;
+        TKVDatabase pupils;
+        pupils.Open(folder + "/schueler.dat", options);
+        pupils.Execute("ALTER TABLE schueler ADD COLUMN Einschuldatum INTEGER");
+        pupils.Execute("ALTER TABLE schueler ADD COLUMN Zugangdatum INTEGER");
+        pupils.Execute("INSERT INTO schueler (ID, Name, Vorname, Stufe) VALUES (10, 'Qsibling', 'Ohneklasse', 4)");
+    }
+    // The school knows the pupil with all three dates.
+    school.AddPupil("2014/2015", "4c", "Qsibling");
+    school.data().Database().Execute("UPDATE laufbahnempfehlung SET Vorname = 'Ohneklasse', Geburtsdatum = ?, Einschuldatum = ?, "
+                                     "Zugangdatum = ? WHERE Name = 'Qsibling'",
+                                     {date(2004, 6, 1), date(2010, 8, 1), date(2012, 2, 1)});
+
+    TKVSiblingImportOptions options;
+    options.schoolYear = "2014/2015";
+    options.level = 4;
+    TKVSiblingImport import(SiblingZeugnis(7), folder, password, options);
+    QCOMPARE(import.PupilCount(), 2);
+    TKVNoProgress progress;
+    const TKVImportCounts counts = import.Import(school.data(), progress);
+    QCOMPARE(counts.updated, 1);
+    QCOMPARE(school.Count("Vorname = 'Ohneklasse' AND SNR = 10 AND Geburtsdatum = ? AND Einschuldatum = ? AND Zugangdatum = ?",
+                          {date(2004, 6, 1), date(2010, 8, 1), date(2012, 2, 1)}),
+             1);
 }
 
 void TestSiblingImport::schoolListAndCodes()

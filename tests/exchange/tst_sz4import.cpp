@@ -13,6 +13,7 @@
 #include "core/KVDate.h"
 #include "core/KVProgress.h"
 #include "core/db/KVDatabase.h"
+#include "entry/KVSchoolYearLists.h"
 #include "exchange/KVExchangeCommands.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVSZ4Import.h"
@@ -235,7 +236,7 @@ void TestSZ4Import::commandAndDialog()
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Deredozidivozidivevirev"));
         const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
         QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *label) { return label->text() == "Datenimport aus RizavUDUDADU 4"; }));
-        QCOMPARE(child<QComboBox>(dialog, "cbSchuljahr")->count(), 14);
+        QCOMPARE(child<QComboBox>(dialog, "cbSchuljahr")->count(), FixedSchoolYears().size()); // the program's list
         QCOMPARE(child<QPushButton>(dialog, "btFertig")->text(), QStringLiteral("Fertig"));
         const QString screenshots = qEnvironmentVariable("KV_SCREENSHOT_DIR");
         if (!screenshots.isEmpty()) {

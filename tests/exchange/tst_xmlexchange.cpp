@@ -18,7 +18,9 @@
 #include "model/KVAktuell.h"
 #include "model/TZeugnis.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QXmlStreamReader>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -66,6 +68,13 @@ private slots:
     void importsReportCards();
     void exportFileNames();
     void importsDanisFiles();
+    void valuesComeFromElements();
+    void limitsDepthAndSize_data();
+    void limitsDepthAndSize();
+    void freesDeepTrees();
+    void limitsNotesAndFileSize();
+    void databaseErrorsAreMessages();
+    void fullDiskIsNamed();
     void cutsOnlyTheSkippedElements_data();
     void cutsOnlyTheSkippedElements();
 };
@@ -81,10 +90,15 @@ void TestXmlExchange::exportWritesTheFixedLayout()
     TKVNoProgress progress;
     QCOMPARE(ExportXml(school.data(), QStringLiteral("2003/2004"), file, progress), 60);
     const QByteArray bytes = readFile(file);
-    QCOMPARE(bytes.left(63), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KVS-Schule>\n\t<Programm>"));
+    QCOMPARE(bytes.left(102), QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KVS-Schule xmlns:ZAD=\"urn:laufbahnempfehlung:zad\">\n\t<Programm>"));
     QVERIFY(bytes.contains("\n\t<Schule/>\n\t<Schueler>\n\t\t<Schuelerdaten ID=\"{"));
     QVERIFY(bytes.contains("<Geburtsdatum>1899-12-30T00:00:00Z</Geburtsdatum>"));
     QVERIFY(bytes.contains("<ZAD:EGZeit>1899-12-30T15:30:00Z</ZAD:EGZeit>"));
+    // Namespace-aware readers need the prefix declared.
+    QXmlStreamReader aware(bytes);
+    while (!aware.atEnd())
+        aware.readNext();
+    QVERIFY2(!aware.hasError(), qPrintable(aware.errorString()));
 
     const TKVXmlNode root = ParseXml(bytes);
     const TKVXmlNode &pupil = root.Child("Schueler")->children.front();
@@ -292,8 +306,8 @@ void TestXmlExchange::importsDanisFiles()
     const TKVImportCounts counts = ImportDanis(school.data(), file, progress);
     QCOMPARE(counts.inserted, 2);
     QCOMPARE(counts.skipped, 1);
-    // Two telephone numbers, cut to the field's 15 characters.
-    QCOMPARE(school.Count("Name = 'Qdanis' AND Vorname = 'Ali' AND Geschlecht = 'M' AND Telefon = '0511 1234, 0171' "
+    // Two telephone numbers, kept whole.
+    QCOMPARE(school.Count("Name = 'Qdanis' AND Vorname = 'Ali' AND Geschlecht = 'M' AND Telefon = '0511 1234, 0171 5678' "
                           "AND EMail = 'a@b.de' AND PLZ = '30159' AND Ort = 'Hannover' AND Strasse = 'Weg 1' AND Geburtsort = 'Celle' "
                           "AND Stufe = 4 AND Klasse = '4a' AND EM_SF = 'GY' AND HJ_SF = 'RS' AND EW_SF = 'GY' "
                           "AND EB1Anrede = 'Herr' AND EB1Vorname = 'Murat' AND EB2Anrede = 'Frau' AND EB2Vorname = 'Aylin' "
@@ -306,6 +320,122 @@ void TestXmlExchange::importsDanisFiles()
 
     QVERIFY(writeFile(file, "<kvs-schule/>"));
     QVERIFY_THROWS_EXCEPTION(TKVExchangeError, ImportDanis(school.data(), file, progress));
+}
+
+// Of the pupil element's attributes only SNR is read: a Name attribute
+// neither names a pupil whose Name element is empty nor overrides an element.
+void TestXmlExchange::valuesComeFromElements()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.xml"));
+    QVERIFY(writeFile(file, pupilFile("<S SNR=\"5\" Klasse=\"9z\" Ort=\"Attributort\"><Name>Qattr</Name><Vorname>A</Vorname>"
+                                      "<Klasse>4a</Klasse></S>"
+                                      "<S Name=\"Qversteckt\"><Name></Name><Vorname>B</Vorname></S>")));
+    TKVNoProgress progress;
+    const TKVImportCounts counts = ImportXml(school.data(), file, progress);
+    QCOMPARE(counts.inserted, 1);
+    QCOMPARE(counts.skipped, 1);
+    QCOMPARE(school.Count("Name = 'Qattr' AND SNR = 5 AND Klasse = '4a' AND IFNULL(Ort, '') = ''"), 1);
+    QCOMPARE(school.Count("Name = 'Qversteckt'"), 0);
+}
+
+void TestXmlExchange::limitsDepthAndSize_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message"); // empty: read
+    const QString tooDeep = QStringLiteral("Die ausgewählte XML-Datei enthält keine verwendbaren Daten. (Die Elemente sind tiefer als %1 "
+                                           "Ebenen verschachtelt.)")
+                                .arg(XmlMaxDepth);
+    // Root and pupil list make two levels.
+    const auto nested = [](int levels, bool closed) {
+        return pupilFile(QByteArray("<a>").repeated(levels) + (closed ? QByteArray("</a>").repeated(levels) : QByteArray()));
+    };
+    QTest::newRow("deepest allowed") << nested(XmlMaxDepth - 2, true) << QString();
+    QTest::newRow("one level deeper") << nested(XmlMaxDepth - 1, true) << tooDeep;
+    QTest::newRow("a million levels, never closed") << QByteArray("<KVS-Schule><Schueler>" + QByteArray("<a>").repeated(1000000))
+                                                    << tooDeep;
+}
+
+void TestXmlExchange::limitsDepthAndSize()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
+    try {
+        ParseXml(file);
+        QVERIFY2(message.isEmpty(), "the file was read");
+    } catch (const TKVExchangeError &error) {
+        QCOMPARE(error.Message(), message);
+    }
+}
+
+void TestXmlExchange::freesDeepTrees()
+{
+    // A chain as deep as this overflows the stack when each node frees its children itself.
+    TKVXmlNode root;
+    TKVXmlNode *node = &root;
+    for (int level = 0; level < 1000000; ++level) {
+        node->children.emplace_back();
+        node = &node->children.back();
+    }
+    root = TKVXmlNode();
+    QVERIFY(root.children.empty());
+}
+
+// A pupil's notes are cut to a sane length, and a file far larger than a school is refused unread.
+void TestXmlExchange::limitsNotesAndFileSize()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.xml"));
+    QVERIFY(writeFile(file, pupilFile("<S><Name>Qlang</Name><Vorname>A</Vorname><Bemerkung>" + QByteArray(100000, 'x')
+                                      + "</Bemerkung></S>")));
+    TKVNoProgress progress;
+    QCOMPARE(ImportXml(school.data(), file, progress).inserted, 1);
+    QCOMPARE(school.data().Database().Value("SELECT length(Notizen) FROM laufbahnempfehlung WHERE Name = 'Qlang'").toInt(), 65535);
+    QFile huge(file);
+    QVERIFY(huge.resize(XmlMaxFileSize + 1)); // sparse: nothing is written
+    try {
+        ImportXml(school.data(), file, progress);
+        QFAIL("the file was read");
+    } catch (const TKVExchangeError &error) {
+        QCOMPARE(error.Message(), QStringLiteral("Die ausgewählte XML-Datei enthält keine verwendbaren Daten. (Die Datei ist mit "
+                                                 "256 MB viel größer als die Daten einer Schule.)"));
+    }
+}
+
+void TestXmlExchange::databaseErrorsAreMessages()
+{
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    school.data().Database().Execute("ALTER TABLE laufbahnempfehlung RENAME TO verschoben");
+    QTemporaryDir dir;
+    TKVNoProgress progress;
+    try {
+        ExportXml(school.data(), QStringLiteral("2003/2004"), dir.filePath(QStringLiteral("a.xml")), progress);
+        QFAIL("the export did not fail");
+    } catch (const TKVExchangeError &error) {
+        QVERIFY2(error.Message().startsWith(QStringLiteral("Fehler 301: Daten können nicht gelesen werden (")), qPrintable(error.Message()));
+    }
+    QVERIFY(QDir(dir.path()).isEmpty());
+    school.data().Database().Execute("ALTER TABLE verschoben RENAME TO laufbahnempfehlung");
+}
+
+void TestXmlExchange::fullDiskIsNamed()
+{
+    QTemporaryDir disk;
+    QProcess child;
+    child.start(QCoreApplication::applicationDirPath() + "/kvexchangechild", {"export-xml", disk.path()});
+    QVERIFY(child.waitForFinished(60000));
+    if (child.exitCode() == 3)
+        QSKIP("no mount namespace for a small disk here");
+    QCOMPARE(child.exitCode(), 1);
+    QCOMPARE(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
+             "Die Datei " + QDir::toNativeSeparators(disk.filePath("schule.xml"))
+                 + " kann nicht geschrieben werden. (Auf dem Datenträger ist nicht genug Speicherplatz frei.)");
+    QVERIFY(QDir(disk.path()).isEmpty());
 }
 
 // The recommendation part ("R") is cut out before the reader sees it; what

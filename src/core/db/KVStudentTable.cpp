@@ -31,7 +31,7 @@ TKVTableSchema makeSchema()
         text("Strasse", 80),
         text("PLZ", 5),
         text("Ort", 40),
-        text("Telefon", 15),
+        text("Telefon", 20),
         text("EMail", 60),
         typed("Stufe", T::Integer),
         text("Klasse", 8),

@@ -1,17 +1,17 @@
 #include "exchange/widgets/KVExchangeMenu.h"
 
-#include "core/KVProgress.h"
 #include "exchange/KVExchangeActions.h"
 #include "exchange/fImportData.h"
 #include "exchange/fImportSZ4.h"
 #include "exchange/fImportSZeugnis.h"
 #include "exchange/fKlassendateiAustauschen.h"
+#include "exchange/widgets/KVExchangeProgress.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 
 void RunExchangeCommand(TKVExchangeCommand command, TdmData &data, QWidget *parent)
 {
-    TKVNoProgress progress; // these commands show the wait box instead
+    TKVExchangeProgress progress(parent); // the commands without a window of their own
     switch (command) {
     case TKVExchangeCommand::Sibank:
         ShowSibankInstructions();

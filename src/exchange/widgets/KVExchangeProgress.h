@@ -1,39 +1,23 @@
 #pragma once
-// A dialog's progress bar as the progress of an import or export: shown
-// while it runs, the window repainted between records, and cancelled when
-// the user pressed the dialog's cancel button.
+// The progress of an exchange command of the main window's menu: a small
+// window with text, bar and "Abbrechen", shown while the command runs.
 
 #include "core/KVProgress.h"
 
-#include <QApplication>
-#include <QProgressBar>
+#include <QDialog>
 
-class TKVExchangeProgress : public TKVProgress
+class TKVProgressPanel;
+
+class TKVExchangeProgress : public QDialog, public TKVProgress
 {
+    Q_OBJECT
 public:
-    explicit TKVExchangeProgress(QProgressBar &bar)
-        : m_bar(bar)
-    {
-    }
-    void Cancel() { m_cancelled = true; }
+    explicit TKVExchangeProgress(QWidget *parent);
 
-    void start(const QString &, int maximum) override
-    {
-        m_cancelled = false;
-        m_bar.setRange(0, qMax(1, maximum));
-        m_bar.setValue(0);
-        m_bar.show();
-        QApplication::processEvents();
-    }
-    bool step(int position, const QString & = {}) override
-    {
-        m_bar.setValue(position);
-        QApplication::processEvents();
-        return !m_cancelled;
-    }
-    void finish() override { m_bar.hide(); }
+    void start(const QString &text, int maximum) override;
+    bool step(int position, const QString &text = {}) override;
+    void finish() override;
 
 private:
-    QProgressBar &m_bar;
-    bool m_cancelled = false;
+    TKVProgressPanel *m_panel;
 };
