@@ -46,8 +46,13 @@ QString plainLines(const QString &text)
     return lines;
 }
 
+// The splash window of the start stays on top and would hide a question (and
+// keep the keyboard): it gives way to the first one.
 QWidget *parentWindow()
 {
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->windowType() == Qt::SplashScreen && window->isVisible())
+            window->close();
     return QApplication::activeWindow();
 }
 
