@@ -261,7 +261,8 @@ void TfrmOptions::fill()
 QStringList TfrmOptions::enteredValues() const
 {
     QStringList values;
-    for (const QLineEdit *edit : findChildren<QLineEdit *>())
+    for (const QLineEdit *edit : {eHJADatum, eHJRDatum, eEMADatum, eASADatum, eASAmDatum, eASRDatum, eHS, eRS, eGY, eGE, edPWAdmin,
+                                  edPWAdmin2, edPWProg, edPWProg2})
         values << edit->text();
     for (int row = 0; row < sgSchulen->rowCount(); ++row)
         values << (sgSchulen->item(row, 0) ? sgSchulen->item(row, 0)->text() : QString());
