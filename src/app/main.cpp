@@ -56,9 +56,12 @@ int runCommandLine(int argc, char *argv[], const TKVStartOptions &options)
         return RunCommandLine(options, prog, out, err);
     prog.DataFolderOverride = options.dataFolder;
     InstallPasswordFile(prog);
+    // Without a window (and often without a terminal) the passwords may come from the environment.
+    prog.EnterPasswords(qEnvironmentVariable("KVS_PROGRAM_PASSWORD"), qEnvironmentVariable("KVS_ADMIN_PASSWORD"));
     if (!prog.CheckProgramPassword())
         return ExitFailure;
     ReadSettings(prog);
+    RecoverInterruptedRestores(prog.DataFolder());
     return RunCommandLine(options, prog, out, err);
 }
 
@@ -97,7 +100,7 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     RecoverInterruptedRestores(prog.DataFolder());
     TdmData::RemoveStaleSideFiles(prog.DataFolder());
     LocateSpellFolder(prog);
-    LoadStatistik(prog.ProgramFolder());
+    LoadStatistik(prog.OwnFilesFolder());
     TfrmMain main(prog, data);
     QObject::connect(&guard, &TKVInstanceGuard::activationRequested, &main, [&main] {
         if (main.isMinimized())

@@ -31,6 +31,12 @@ void printHelp(const TKVProg &prog, QTextStream &out)
             out << "  " << head.leftJustified(28) << " " << command.description << "\n";
         }
     }
+    // Without a terminal nobody can type a password: these give them to the run.
+    out << "\nKennwörter (sonst wird im Terminal danach gefragt):\n"
+        << "  KVS_PROGRAM_PASSWORD   Programmkennwort; ist eines gesetzt, braucht es jeder Befehl\n"
+        << "  KVS_ADMIN_PASSWORD     Administratorkennwort für restore und repair\n"
+        << "  KVS_DB_PASSWORD        Datenbankkennwort einer verschlüsselten Schule\n"
+        << "  KVS_BACKUP_PASSWORD    Kennwort einer verschlüsselten Sicherungsdatei\n";
     out.flush();
 }
 

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <QUrl>
 
 #ifdef Q_OS_WIN
@@ -164,6 +165,14 @@ QString TKVProg::ProgramIniFile() const
     return JoinPath(ProgramFolder(), QFileInfo(m_programFile).completeBaseName() + QStringLiteral(".ini"));
 }
 
+QString TKVProg::OwnFilesFolder() const
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (Portable || config.isEmpty())
+        return ProgramFolder();
+    return IncludeBackslash(JoinPath(JoinPath(config, QStringLiteral("Kavel Software")), ProductName));
+}
+
 bool TKVProg::EnsureDataFolder()
 {
     if (ForceFolder(DataFolder()))
@@ -199,6 +208,13 @@ void TKVProg::SetPasswordStore(std::unique_ptr<TKVPasswordStore> store)
 {
     m_passwords = std::move(store);
     m_enteredAdminPassword.clear();
+    m_enteredProgramPassword.clear();
+}
+
+void TKVProg::EnterPasswords(const QString &program, const QString &admin)
+{
+    m_enteredProgramPassword = program;
+    m_enteredAdminPassword = admin;
 }
 
 bool TKVProg::CheckAdminPassword()
@@ -219,9 +235,19 @@ bool TKVProg::CheckProgramPassword()
 {
     if (!m_passwords->HasProgramPassword())
         return true;
-    const QString typed = AskPassword(QStringLiteral("Programmkennwort"));
-    if (m_passwords->MatchesProgramPassword(typed))
+    if (!m_enteredProgramPassword.isEmpty() && m_passwords->MatchesProgramPassword(m_enteredProgramPassword))
         return true;
+    constexpr int kTries = 3;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        m_enteredProgramPassword = AskPassword(
+            QStringLiteral("Programmkennwort"),
+            attempt == 0 ? QString() : QStringLiteral("Das eingegebene Kennwort ist ungültig. Bitte versuchen Sie es noch einmal."));
+        if (m_enteredProgramPassword.isEmpty())
+            break;
+        if (m_passwords->MatchesProgramPassword(m_enteredProgramPassword))
+            return true;
+    }
+    m_enteredProgramPassword.clear();
     KVPrompt().message(QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."),
                        ProductName, TKVPromptIcon::Error);
     return false;
@@ -232,9 +258,9 @@ QString TKVProg::AskPassword(const QString &title, const QString &text)
     return KVPrompt().askPassword(ProductName, title, text);
 }
 
-QString TKVProg::AskDatabasePassword(const QString &title)
+QString TKVProg::AskDatabasePassword(const QString &title, const QString &database)
 {
-    return KVPrompt().askDatabasePassword(ProductName, title, QFileInfo(DatabaseName).fileName());
+    return KVPrompt().askDatabasePassword(ProductName, title, QFileInfo(database.isEmpty() ? DatabaseName : database).fileName());
 }
 
 void TKVProg::ShowWaitInfo(const QString &text)

@@ -55,6 +55,11 @@ public:
     void SetBackupFolder(const QString &folder);
     // The settings file of the USB-stick variant: named like the program file.
     QString ProgramIniFile() const;
+    // Where the program keeps its own files that change (the password file,
+    // "Statistik.txt"): the program folder in the USB-stick variant; an
+    // installed program's folder is no user's to write, so there the user's
+    // folder beside the settings.
+    QString OwnFilesFolder() const;
 
     bool EnsureDataFolder();
     static bool IsAdministrator();
@@ -62,9 +67,15 @@ public:
     TKVPasswordStore &Passwords() { return *m_passwords; }
     void SetPasswordStore(std::unique_ptr<TKVPasswordStore> store);
     bool CheckAdminPassword();
+    // Three tries; a cancelled prompt ends them. A password entered rightly
+    // once is not asked again in this run.
     bool CheckProgramPassword();
+    // Passwords given to a run before anything asks for them (a run without a
+    // window takes them from its environment); checked like typed ones.
+    void EnterPasswords(const QString &program, const QString &admin);
     QString AskPassword(const QString &title, const QString &text = {});
-    QString AskDatabasePassword(const QString &title);
+    // database: the school asked for; the current one when empty.
+    QString AskDatabasePassword(const QString &title, const QString &database = {});
 
     void ShowWaitInfo(const QString &text);
     void HideWaitInfo();
@@ -88,6 +99,7 @@ private:
     QString m_formsFolder;
     QString m_backupFolder;
     QString m_enteredAdminPassword;
+    QString m_enteredProgramPassword;
     std::unique_ptr<TKVPasswordStore> m_passwords;
     BackupAtClose m_backupAtClose;
 };

@@ -1,11 +1,15 @@
 #include "core/KVZip.h"
 
 #include "core/KVPaths.h"
+#include "core/KVProcessLives.h"
 #include "core/KVProgress.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -75,6 +79,19 @@ struct ProgressRange
     static int stopAsked(zip_t *, void *state) { return static_cast<ProgressRange *>(state)->cancelled ? 1 : 0; }
 };
 
+const QRegularExpression kPartArchive(QStringLiteral("^\\.kvzip-(\\d+)-"));
+
+void removeStaleArchives(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList parts = dir.entryList({QStringLiteral(".kvzip-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : parts) {
+        const QRegularExpressionMatch match = kPartArchive.match(name);
+        if (match.hasMatch() && !ProcessLives(match.captured(1).toLongLong()))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 } // namespace
 
 namespace KVZipEntryName {
@@ -113,7 +130,11 @@ TKVZipWriter::TKVZipWriter(const QString &fileName) : m_fileName(fileName)
         m_error = QString::fromLocal8Bit(std::strerror(EISDIR));
         return;
     }
-    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.kvzipXXXXXX"));
+    removeStaleArchives(target.absolutePath());
+    // libzip writes beside this name ("<name>.XXXXXX"): the process id in it
+    // tells the next writer whether both belong to a run that died.
+    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.kvzip-")
+                            + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
     reserved.setAutoRemove(false);
     if (!reserved.open()) {
         m_fault = TKVZipFault::Io;
@@ -215,6 +236,11 @@ bool TKVZipWriter::close()
 
 bool TKVZipWriter::close(TKVProgress &progress, int first, int last)
 {
+    return write(progress, first, last) && commit();
+}
+
+bool TKVZipWriter::write(TKVProgress &progress, int first, int last)
+{
     if (!m_zip || m_fault != TKVZipFault::None)
         return false;
     if (zip_get_num_entries(m_zip, 0) == 0) {
@@ -230,6 +256,13 @@ bool TKVZipWriter::close(TKVProgress &progress, int first, int last)
         return fail(range.cancelled ? TKVZipFault::Cancelled : faultOf(zip_error_code_zip(zip_get_error(m_zip))));
     m_zip = nullptr;
     m_data.clear();
+    return true;
+}
+
+bool TKVZipWriter::commit()
+{
+    if (m_zip || m_tempName.isEmpty() || m_fault != TKVZipFault::None)
+        return false;
     const QString replaceError = ReplaceFileDurably(m_tempName, m_fileName);
     if (!replaceError.isEmpty()) {
         m_fault = TKVZipFault::Io;

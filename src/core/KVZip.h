@@ -42,7 +42,8 @@ class TKVZipWriter
 {
 public:
     // Prepares a new archive in a temporary file beside fileName; an earlier
-    // file of that name stays as it is until close() succeeds.
+    // file of that name stays as it is until close() succeeds. The temporary
+    // files of writers that were killed in that folder are removed.
     explicit TKVZipWriter(const QString &fileName);
     ~TKVZipWriter(); // without close(): the temporary file goes, nothing else changes
     TKVZipWriter(const TKVZipWriter &) = delete;
@@ -62,6 +63,12 @@ public:
     // from first to last and may cancel (false, fault Cancelled).
     bool close();
     bool close(TKVProgress &progress, int first, int last);
+    // The two halves of close(), for a caller that checks the archive before
+    // it replaces an earlier one: write() leaves the whole archive in
+    // writtenFile(), commit() gives it its name.
+    bool write(TKVProgress &progress, int first, int last);
+    QString writtenFile() const { return m_tempName; }
+    bool commit();
 
     TKVZipFault fault() const { return m_fault; }
     QString errorString() const { return m_error; }

@@ -130,8 +130,6 @@ void WriteSettings(TKVProg &prog)
 
 bool RegisterProgram(TKVProg &prog)
 {
-    // The passwords belong to the program file in both variants.
-    prog.Passwords().Save();
     if (prog.Portable)
         return false;
     QSettings machine(QSettings::NativeFormat, QSettings::SystemScope, QStringLiteral("Kavel Software"),

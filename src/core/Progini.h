@@ -12,6 +12,8 @@ std::unique_ptr<TKVSettingsStore> OpenUserSettings(const TKVProg &prog);
 
 void ReadSettings(TKVProg &prog);
 void WriteSettings(TKVProg &prog);
+// Registers the program file machine-wide (installed variant only). The
+// passwords are saved by the options dialog, which reports when they cannot be.
 bool RegisterProgram(TKVProg &prog);
 void LocateSpellFolder(TKVProg &prog);
 // Writes the delivered form templates into the forms folder, replacing

@@ -48,16 +48,16 @@ TStatistik &Statistik()
     return statistik;
 }
 
-void LoadStatistik(const QString &programFolder)
+void LoadStatistik(const QString &folder)
 {
-    const QString fileName = JoinPath(programFolder, TStatistik::FileName);
+    const QString fileName = JoinPath(folder, TStatistik::FileName);
     if (QFileInfo::exists(fileName) || ExtractDataResource(TStatistik::FileName, fileName)) {
         Statistik().LoadFromFile(fileName);
         return;
     }
     // A half-written copy must not stand in for the list at later starts. A
-    // program folder the user may not write (an installed program) keeps no
-    // copy: the delivered list is read where it lies.
+    // folder the user may not write keeps no copy: the delivered list is read
+    // where it lies.
     QFile::remove(fileName);
     Statistik().LoadFromFile(DataResourcePath(TStatistik::FileName));
 }

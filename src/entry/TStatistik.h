@@ -1,5 +1,5 @@
 #pragma once
-// The nationality list of "Statistik.txt" in the program folder, an INI file
+// The nationality list of "Statistik.txt" in the program's own files folder, an INI file
 // with the sections "Staaten", "Fremdsprachen" and "Muttersprachen" of lines
 // code=name#number. The data sheet takes the pupil's Staat from "Staaten";
 // the other two sections are read but used by no window.
@@ -38,7 +38,8 @@ private:
 // The nationality list of the run.
 TStatistik &Statistik();
 
-// At start: puts the delivered "Statistik.txt" beside the program file when
-// none is there (a school's own list is never replaced), then reads it; where
-// the program folder cannot take it, the delivered list is read directly.
-void LoadStatistik(const QString &programFolder);
+// At start: puts the delivered "Statistik.txt" into the program's own files
+// folder (TKVProg::OwnFilesFolder) when none is there (a school's own list is
+// never replaced), then reads it; where the folder cannot take it, the
+// delivered list is read directly.
+void LoadStatistik(const QString &folder);

@@ -21,9 +21,31 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <optional>
+
 namespace {
 
 TdmData *g_data = nullptr;
+
+// Opens the table file of school with the password in options, asking for
+// another as long as one is typed. The password that opened it; none when
+// nothing was typed. Throws TKVDbError for every other failure.
+std::optional<QString> openWithPassword(TKVProg &prog, TKVDatabase &db, const QString &file, TKVOpenOptions options,
+                                        const QString &school)
+{
+    for (;;) {
+        try {
+            db.Open(file, options);
+            return options.password;
+        } catch (const TKVDbError &error) {
+            if (error.Code() != TKVDbErrorCode::PasswordNeeded)
+                throw;
+            options.password = prog.AskDatabasePassword(prog.ProductName + QStringLiteral(" - ") + school, school);
+            if (options.password.isEmpty())
+                return std::nullopt;
+        }
+    }
+}
 
 const QString kTableFile = QStringLiteral("Laufbahnempfehlung.dat");
 const QString kSampleSchool = QStringLiteral("Musterschule");
@@ -113,22 +135,15 @@ bool TdmData::openDatabase(const QString &file, bool exclusive)
     options.readOnly = m_prog.ReadOnly;
     options.exclusive = exclusive;
     options.password = knownPassword(file);
-    for (;;) {
-        try {
-            m_db.Open(file, options);
-            RememberPassword(file, options.password);
-            if (m_db.UsesOldKey() && !m_db.ReadOnly())
-                renewKey(file, options);
-            return true;
-        } catch (const TKVDbError &error) {
-            if (error.Code() != TKVDbErrorCode::PasswordNeeded)
-                throw;
-            // The engine asks again as long as something is typed.
-            options.password = m_prog.AskDatabasePassword(m_prog.ProductName + QStringLiteral(" - ") + m_prog.DatabaseName);
-            if (options.password.isEmpty())
-                return false;
-        }
+    const std::optional<QString> password = openWithPassword(m_prog, m_db, file, options, m_prog.DatabaseName);
+    if (!password)
+        return false;
+    RememberPassword(file, *password);
+    if (m_db.UsesOldKey() && !m_db.ReadOnly()) {
+        options.password = *password;
+        renewKey(file, options);
     }
+    return true;
 }
 
 // A school encrypted the way of older versions gets the current key. When
@@ -169,6 +184,8 @@ bool TdmData::IsSchoolName(const QString &name)
 
 QString TdmData::SchoolNameError(const QString &name)
 {
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("Der Name der Schule darf nicht leer sein.");
     return QStringLiteral("Der Name der Schule darf keine Pfadangabe enthalten: ") + name;
 }
 
@@ -417,7 +434,11 @@ bool TdmData::RepairStudentTable(const QString &folder)
         return false;
     try {
         TKVDatabase db;
-        db.Open(file, {knownPassword(file), false, true, false});
+        const std::optional<QString> password
+            = openWithPassword(m_prog, db, file, {.password = knownPassword(file), .exclusive = true}, QFileInfo(folder).fileName());
+        if (!password)
+            return false;
+        RememberPassword(file, *password);
         if (!IsCurrentFormat(db))
             UpgradeTable(db, StudentTableSchema());
         RebuildIndexes(db, StudentTableSchema());
@@ -438,7 +459,11 @@ bool TdmData::OptimizeStudentTable(const QString &folder)
         return true;
     try {
         TKVDatabase db;
-        db.Open(file, {knownPassword(file), false, true, false});
+        const std::optional<QString> password
+            = openWithPassword(m_prog, db, file, {.password = knownPassword(file), .exclusive = true}, QFileInfo(folder).fileName());
+        if (!password)
+            return false;
+        RememberPassword(file, *password);
         Compact(db);
         return true;
     } catch (const TKVDbError &) {

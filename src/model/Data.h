@@ -62,7 +62,8 @@ public:
     void LoadClasses();
 
     void ChangeDatabasePassword(const QString &password);
-    // Both report whether the table is sound afterwards.
+    // Both report whether the table is sound afterwards; an encrypted school
+    // whose password is not known in this run is asked for it.
     bool RepairStudentTable(const QString &folder);
     bool OptimizeStudentTable(const QString &folder);
     bool EmptyStudentTable();

@@ -35,13 +35,16 @@ int listSchools(const QStringList &arguments, TKVCommandContext &context)
     return ExitSuccess;
 }
 
-// Opens read-only; an encrypted file takes the password from KVS_DB_PASSWORD
-// or asks for it on the terminal (never from an argument, which others could read).
+// Opens for writing where the file allows it, although nothing is written:
+// the journal of a writer that was killed is rolled back at the first read,
+// which a read-only connection refuses. An encrypted file takes the password
+// from KVS_DB_PASSWORD or asks for it on the terminal (never from an argument,
+// which others could read).
 bool openSchoolFile(const QString &file, const QString &school, TKVDatabase &db, bool &encrypted)
 {
     encrypted = false;
     try {
-        db.Open(file, {QString(), true, false, false});
+        db.Open(file);
         return true;
     } catch (const TKVDbError &error) {
         if (error.Code() != TKVDbErrorCode::PasswordNeeded)
@@ -53,7 +56,7 @@ bool openSchoolFile(const QString &file, const QString &school, TKVDatabase &db,
         password = KVPrompt().askPassword(KVProg().ProductName, QStringLiteral("Datenbankkennwort"), school);
     if (password.isEmpty())
         return false;
-    db.Open(file, {password, true, false, false});
+    db.Open(file, {.password = password});
     return true;
 }
 

@@ -115,26 +115,30 @@ TKVBackupOutcome MakeBackup(const TKVBackupRequest &request, TKVProgress &progre
             return outcome;
         }
     }
-    if (!writer.close(progress, 0, 70)) {
+    if (!writer.write(progress, 0, 70)) {
         outcome.status = writer.fault() == TKVZipFault::Cancelled ? TKVBackupOutcome::Cancelled : TKVBackupOutcome::Failed;
         outcome.error = writeError(writer.errorString());
         progress.finish();
         return outcome;
     }
 
-    // A backup is only a backup when it can be read: every entry to its end, CRC checked.
+    // A backup is only a backup when it can be read: every entry to its end,
+    // CRC checked. An earlier backup of the same name is replaced only then.
     KVPrompt().showWaitInfo(QStringLiteral("Sicherungsdatei wird geprüft"));
     TKVZipReader reader;
-    const bool sound = reader.open(request.archive, request.password) && reader.entries().size() == entries.size()
+    const bool sound = reader.open(writer.writtenFile(), request.password) && reader.entries().size() == entries.size()
         && reader.verify(progress, 70, 100);
     const bool cancelled = reader.fault() == TKVZipFault::Cancelled;
     reader.close();
     KVPrompt().hideWaitInfo();
     progress.finish();
     if (!sound) {
-        QFile::remove(request.archive);
         outcome.status = cancelled ? TKVBackupOutcome::Cancelled : TKVBackupOutcome::Failed;
         outcome.error = QStringLiteral("Die Sicherungsdatei enthält fehlerhafte Dateien");
+        return outcome;
+    }
+    if (!writer.commit()) {
+        outcome.error = writeError(writer.errorString());
         return outcome;
     }
     outcome.status = TKVBackupOutcome::Done;

@@ -3,7 +3,7 @@
 // in a ZIP archive with the program's comment, each stored under its path
 // relative to the data folder ("Musterschule/laufbahnempfehlung.dat"). The
 // archive is written beside its target and takes the name only when it is
-// complete; it is read back and checked before it counts as made.
+// complete and has been read back and checked.
 
 #include <QDateTime>
 #include <QString>

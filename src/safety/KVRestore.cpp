@@ -4,6 +4,8 @@
 #include "core/KVProgress.h"
 #include "core/KVPrompt.h"
 #include "core/KVZip.h"
+#include "core/db/KVDatabase.h"
+#include "core/db/KVTableFileLock.h"
 #include "model/Data.h"
 
 #include <QDir>
@@ -29,7 +31,7 @@ QString restoreFolder(const QString &dataFolder, const QString &database, const 
 
 QString unusableBackup()
 {
-    return QStringLiteral("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.");
+    return QStringLiteral("Die ausgewählte Sicherungsdatei enthält keine verwendbaren Daten.");
 }
 
 QString refusedEntry(const QString &entry)
@@ -147,6 +149,19 @@ bool keepOtherFiles(const QString &oldFolder, const QString &staging, const QSet
     return true;
 }
 
+QString inUse(const QString &schoolName)
+{
+    return QStringLiteral("Die Datenbank ") + schoolName + QStringLiteral(" wird gerade verwendet und kann nicht ersetzt werden.");
+}
+
+// The table is held as repair holds it: an instance that uses it now (an
+// import writing into it) makes the restore wait a moment and then refuse.
+bool holdSchool(TKVTableFileLock &lock, const QString &schoolFolder)
+{
+    const QString file = TdmData::TableFileOf(schoolFolder);
+    return file.isEmpty() || lock.Acquire(file, TKVDatabase::BusyTimeoutMs);
+}
+
 void syncTree(const QString &folder)
 {
     QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -216,6 +231,12 @@ TKVRestoreOutcome RestoreBackup(const TKVRestoreRequest &request, TKVProgress &p
         return outcome;
     };
 
+    TKVTableFileLock held;
+    if (!holdSchool(held, school)) {
+        outcome.status = TKVRestoreOutcome::Refused;
+        outcome.error = inUse(schoolName);
+        return outcome;
+    }
     if (!ForceFolder(staging))
         return fail(TKVRestoreOutcome::Failed, QStringLiteral("Im Datenordner kann nicht geschrieben werden."));
     const int count = int(plan.files.size());
@@ -232,6 +253,9 @@ TKVRestoreOutcome RestoreBackup(const TKVRestoreRequest &request, TKVProgress &p
         if (!ForceFolder(QFileInfo(target).absolutePath()) || !reader.extract(index, target)) {
             if (reader.fault() == TKVZipFault::Password)
                 return fail(TKVRestoreOutcome::WrongPassword, QStringLiteral("Das Kennwort der Sicherungsdatei ist falsch."));
+            if (reader.fault() == TKVZipFault::Io) // the archive was read, the data folder took no more (a full disk)
+                return fail(TKVRestoreOutcome::Failed, WithReason(QStringLiteral("Die Datenbank konnte nicht in den Datenordner geschrieben werden."),
+                                                                  reader.errorString()));
             return fail(TKVRestoreOutcome::Failed, WithReason(QStringLiteral("Die Sicherungsdatei konnte nicht vollständig gelesen werden."),
                                                               reader.errorString()));
         }
@@ -245,9 +269,10 @@ TKVRestoreOutcome RestoreBackup(const TKVRestoreRequest &request, TKVProgress &p
     syncTree(staging);
 
     // The swap: from here on the old school is kept aside until the new one has its name.
+    // Windows renames no folder with an open file: the lock goes just before.
+    held.Release();
     if (hadSchool && !QDir().rename(school, aside))
-        return fail(TKVRestoreOutcome::Failed, QStringLiteral("Die Datenbank ") + schoolName
-                                                   + QStringLiteral(" wird gerade verwendet und kann nicht ersetzt werden."));
+        return fail(TKVRestoreOutcome::Failed, inUse(schoolName));
     SyncFolder(request.dataFolder);
     progress.step(count + 1);
     if (!QDir().rename(staging, school)) {

@@ -1,5 +1,6 @@
 #pragma once
-// Restoring a school from a backup without ever leaving it half replaced:
+// Restoring a school from a backup without ever leaving it half replaced
+// and never while another program instance has the school open:
 // the archive is extracted into a hidden folder beside the school and checked
 // entry by entry (CRC); only then the school folder is swapped in with two
 // renames, the old folder kept until the new one has its name. A restore that

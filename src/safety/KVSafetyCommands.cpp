@@ -137,6 +137,8 @@ int restoreBackup(const QStringList &arguments, TKVCommandContext &context)
         return ExitUsage;
     }
     TKVProg &prog = context.prog;
+    if (!prog.CheckAdminPassword())
+        return ExitFailure;
     TKVBackupContents contents;
     if (!readContents(parsed.files.first(), contents, context))
         return ExitFailure;
@@ -206,7 +208,7 @@ int repairSchool(const QStringList &arguments, TKVCommandContext &context)
     }
     const QString school = arguments[1];
     TKVProg &prog = context.prog;
-    if (!checkSchoolName(school, context))
+    if (!checkSchoolName(school, context) || !prog.CheckAdminPassword())
         return ExitFailure;
     const QString folder = JoinPath(prog.DataFolder(), school);
     const QString tableFile = TdmData::TableFileOf(folder);

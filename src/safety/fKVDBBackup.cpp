@@ -427,9 +427,11 @@ void TfrmKVDBBackup::RestoreBackup()
         + QDir::toNativeSeparators(m_prog.DataFolder()) + QStringLiteral("</B><BR><BR>")
         + QStringLiteral("Die Datenbank wird aus der Sicherungsdatei ausgelesen und in den Datenordner kopiert.<BR><BR>")
         + QStringLiteral("Falls im Datenordner bereits eine Datenbank mit dem gleichen Namen vorhanden ist, wird diese gelöscht und durch die Version aus der Sicherungsdatei ersetzt.");
-    ask.buttons = {QStringLiteral("Datenbank wiederherstellen"), QStringLiteral("Abbrechen")};
-    ask.defaultButton = 1;
-    if (KVPrompt().taskDialog(ask) != ask.buttons.first())
+    const QString asNew = QStringLiteral("als neue Schule wiederherstellen");
+    ask.buttons = {QStringLiteral("Datenbank wiederherstellen"), asNew, QStringLiteral("Abbrechen")};
+    ask.defaultButton = 2;
+    const QString chosen = KVPrompt().taskDialog(ask);
+    if (chosen != ask.buttons.first() && chosen != asNew)
         return;
     if (contents.comment != m_prog.BackupComment) {
         showTask(TKVPromptIcon::Information, QStringLiteral("Zurückholen nicht möglich"),
@@ -440,7 +442,9 @@ void TfrmKVDBBackup::RestoreBackup()
     TKVRestoreRequest request;
     request.archive = file;
     request.dataFolder = m_prog.DataFolder();
-    request.database = contents.database;
+    request.database = chosen == asNew ? newSchoolName(contents.database) : contents.database;
+    if (request.database.isEmpty())
+        return;
     if (contents.encrypted) {
         request.password = KVPrompt().askPassword(m_prog.ProductName, QStringLiteral("Kennwort der Sicherungsdatei"),
                                                   QStringLiteral("Die Sicherungsdatei ist verschlüsselt. Bitte geben Sie ihr Kennwort ein."));
@@ -474,6 +478,23 @@ QString TfrmKVDBBackup::selectedDatabase() const
     return item ? item->text() : QString();
 }
 
+QString TfrmKVDBBackup::newSchoolName(const QString &proposal)
+{
+    const QString name = KVPrompt().askText(m_prog.ProductName, QStringLiteral("Name der neuen Schule:"), proposal).trimmed();
+    if (name.isEmpty())
+        return {};
+    if (!TdmData::IsSchoolName(name)) {
+        KVPrompt().message(TdmData::SchoolNameError(name), m_prog.ProductName, TKVPromptIcon::Error);
+        return {};
+    }
+    if (QFileInfo::exists(JoinPath(m_prog.DataFolder(), name))) {
+        KVPrompt().beep();
+        KVPrompt().message(QStringLiteral("Datenbank existiert bereits."));
+        return {};
+    }
+    return name;
+}
+
 void TfrmKVDBBackup::RepairDatabase()
 {
     const QString name = selectedDatabase();
@@ -493,8 +514,14 @@ void TfrmKVDBBackup::RepairDatabase()
     if (KVPrompt().taskDialog(ask) != ask.buttons.first())
         return;
     setBusy(true);
-    RepairSchool(m_data, JoinPath(m_prog.DataFolder(), name)); // its errors are not the user's business here
+    const bool repaired = RepairSchool(m_data, JoinPath(m_prog.DataFolder(), name));
     setBusy(false);
+    if (!repaired) {
+        // Not opened (no password typed, in use elsewhere) or still not sound.
+        showTask(TKVPromptIcon::Warning, QStringLiteral("Fehler: Datenbankreparatur nicht durchgeführt"),
+                 QStringLiteral("Die Datenbank <i>") + name + QStringLiteral("</i> konnte nicht vollständig repariert werden."));
+        return;
+    }
     PlaySignal(QStringLiteral("signal"));
     showTask(TKVPromptIcon::Information, QStringLiteral("Datenbankreparatur durchgeführt"),
              QStringLiteral("Soweit möglich, wurde die Datenbank <i>") + name + QStringLiteral("</i> repariert und neu geordnet.<br><br>")

@@ -50,6 +50,9 @@ private:
     void openFolder(const QString &folder);
     void showHelp();
     QString selectedDatabase() const;
+    // The name of a school to restore a backup as: asked for, checked as every
+    // school name and not taken yet; empty when there is none.
+    QString newSchoolName(const QString &proposal);
     void updateBackupButton();
 
     TKVProg &m_prog;

@@ -34,6 +34,14 @@ QLineEdit *lineEdit(const char *name, int maxLength, const QString &hint, QWidge
     return edit;
 }
 
+// A password field: the text is hidden, as in every password prompt.
+QLineEdit *passwordField(const char *name, const QString &hint, QWidget *parent)
+{
+    QLineEdit *edit = lineEdit(name, 10, hint, parent);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
 QString defaultSchoolHint(const QString &form)
 {
     return QStringLiteral("Standardschule ") + form + QStringLiteral("\n(bei dieser Schule werden Schüler mit ") + form
@@ -67,8 +75,9 @@ TfrmOptions::TfrmOptions(TKVProg &prog, QWidget *parent)
     btAbbrechen->setObjectName(QStringLiteral("btAbbrechen"));
     btAbbrechen->setAutoDefault(false);
     connect(btStandard, &QPushButton::clicked, this, &TfrmOptions::resetToDefaults);
-    connect(btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btOK, &QPushButton::clicked, this, &TfrmOptions::accept);
+    // The button says what it does: the changes are dropped without a question.
+    connect(btAbbrechen, &QPushButton::clicked, this, [this] { QDialog::reject(); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btStandard);
     buttons->addStretch(1);
@@ -153,8 +162,13 @@ QWidget *TfrmOptions::createDatenschutz()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("tbsDatenschutz"));
-    edPWAdmin = lineEdit("edPWAdmin", 10, QStringLiteral("Administratorkennwort schützt den Zugang zu den \"Einstellungen\""), page);
-    edPWProg = lineEdit("edPWProg", 10, QStringLiteral("Programmkennwort schützt den Zugang zum Programm"), page);
+    const QString adminHint = QStringLiteral("Administratorkennwort schützt den Zugang zu den \"Einstellungen\"");
+    const QString programHint = QStringLiteral("Programmkennwort schützt den Zugang zum Programm");
+    const QString repeatHint = QStringLiteral("Bitte zur Sicherheit das neue Kennwort noch einmal wiederholen!");
+    edPWAdmin = passwordField("edPWAdmin", adminHint, page);
+    edPWAdmin2 = passwordField("edPWAdmin2", repeatHint, page);
+    edPWProg = passwordField("edPWProg", programHint, page);
+    edPWProg2 = passwordField("edPWProg2", repeatHint, page);
     lbPWAdminGesetzt = new QLabel(page);
     lbPWAdminGesetzt->setObjectName(QStringLiteral("lbPWAdminGesetzt"));
     lbPWProgGesetzt = new QLabel(page);
@@ -169,15 +183,17 @@ QWidget *TfrmOptions::createDatenschutz()
     connect(btPWAdminEntfernen, &QPushButton::clicked, this, [this] {
         m_removeAdmin = true;
         edPWAdmin->clear();
+        edPWAdmin2->clear();
         showPasswordState();
     });
     connect(btPWProgEntfernen, &QPushButton::clicked, this, [this] {
         m_removeProg = true;
         edPWProg->clear();
+        edPWProg2->clear();
         showPasswordState();
     });
 
-    auto *database = new QLabel(QStringLiteral("---> Menüpunkt:\nExtras>Datensicherung>Kennwort"), page);
+    auto *database = new QLabel(QStringLiteral("---> Menüpunkt:\nDatei>Datensicherung>Kennwort"), page);
     database->setToolTip(QStringLiteral("Datenbankkennwort (sicherster Schutz)\n\nVerschlüsselung der Datenbankdateien\n"));
     auto *explanation = new QLabel(
         QStringLiteral("Nach Vergabe eines  \"Programmstartkennwort\" muss dieses bei jedem Programmstart eingegeben werden.\n\n")
@@ -188,16 +204,21 @@ QWidget *TfrmOptions::createDatenschutz()
     explanation->setWordWrap(true);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("Administratorkennwort"), page), 0, 0);
-    grid->addWidget(edPWAdmin, 0, 1);
-    grid->addWidget(btPWAdminEntfernen, 0, 2);
-    grid->addWidget(lbPWAdminGesetzt, 1, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Programmkennwort"), page), 2, 0);
-    grid->addWidget(edPWProg, 2, 1);
-    grid->addWidget(btPWProgEntfernen, 2, 2);
-    grid->addWidget(lbPWProgGesetzt, 3, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Datenbankkennwort"), page), 4, 0);
-    grid->addWidget(database, 4, 1, 1, 2);
+    const auto addPassword = [page, grid](int row, const QString &caption, QLineEdit *edit, QLineEdit *repeat,
+                                          QPushButton *remove, QLabel *state) {
+        auto *label = new QLabel(caption, page);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        grid->addWidget(remove, row, 2);
+        grid->addWidget(new QLabel(QStringLiteral("Wiederholung"), page), row + 1, 0);
+        grid->addWidget(repeat, row + 1, 1);
+        grid->addWidget(state, row + 2, 1, 1, 2);
+    };
+    addPassword(0, QStringLiteral("&Administratorkennwort"), edPWAdmin, edPWAdmin2, btPWAdminEntfernen, lbPWAdminGesetzt);
+    addPassword(3, QStringLiteral("&Programmkennwort"), edPWProg, edPWProg2, btPWProgEntfernen, lbPWProgGesetzt);
+    grid->addWidget(new QLabel(QStringLiteral("Datenbankkennwort"), page), 6, 0);
+    grid->addWidget(database, 6, 1, 1, 2);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(NewHeadingLabel(QStringLiteral("Datenschutz"), page));
     layout->addLayout(grid);
@@ -217,8 +238,8 @@ void TfrmOptions::fill()
 {
     const TAktuell &aktuell = KVAktuell();
     m_removeAdmin = m_removeProg = false;
-    edPWAdmin->clear();
-    edPWProg->clear();
+    for (QLineEdit *edit : {edPWAdmin, edPWAdmin2, edPWProg, edPWProg2})
+        edit->clear();
     showPasswordState();
     eHS->setText(aktuell.SchuleHS);
     eRS->setText(aktuell.SchuleRS);
@@ -234,16 +255,83 @@ void TfrmOptions::fill()
     for (const auto &[edit, date] : dates)
         edit->setText(FormatDateText(date));
     tbsLaufbahn->setEnabled(KVDBStatus().Open);
+    m_shownValues = enteredValues();
+}
+
+QStringList TfrmOptions::enteredValues() const
+{
+    QStringList values;
+    for (const QLineEdit *edit : {eHJADatum, eHJRDatum, eEMADatum, eASADatum, eASAmDatum, eASRDatum, eHS, eRS, eGY, eGE, edPWAdmin,
+                                  edPWAdmin2, edPWProg, edPWProg2})
+        values << edit->text();
+    for (int row = 0; row < sgSchulen->rowCount(); ++row)
+        values << (sgSchulen->item(row, 0) ? sgSchulen->item(row, 0)->text() : QString());
+    values << QString::number(m_removeAdmin) << QString::number(m_removeProg);
+    return values;
+}
+
+bool TfrmOptions::passwordsRepeated()
+{
+    const QList<QPair<QString, QPair<QLineEdit *, QLineEdit *>>> fields{
+        {QStringLiteral("Administratorkennwort"), {edPWAdmin, edPWAdmin2}},
+        {QStringLiteral("Programmkennwort"), {edPWProg, edPWProg2}}};
+    for (const auto &[name, pair] : fields) {
+        if (pair.first->text() == pair.second->text())
+            continue;
+        pcOptionen->setCurrentWidget(tbsDatenschutz);
+        KVPrompt().message(QStringLiteral("Die Wiederholung stimmt nicht mit dem neuen ") + name
+                               + QStringLiteral(" überein.\r\nBitte geben Sie das Kennwort in beiden Feldern gleich ein."),
+                           m_prog.ProductName, TKVPromptIcon::Warning);
+        pair.second->setFocus();
+        pair.second->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void TfrmOptions::accept()
+{
+    if (passwordsRepeated())
+        QDialog::accept();
+}
+
+void TfrmOptions::reject()
+{
+    if (enteredValues() == m_shownValues) {
+        QDialog::reject();
+        return;
+    }
+    switch (KVPrompt().question(QStringLiteral("Möchten Sie die geänderten Einstellungen speichern?"), TKVButtons::YesNoCancel,
+                                QStringLiteral("Einstellungen"), TKVPromptIcon::Question)) {
+    case TKVAnswer::Yes:
+        accept();
+        break;
+    case TKVAnswer::No:
+        QDialog::reject();
+        break;
+    default:
+        break; // back to the dialog, as it was
+    }
+}
+
+// A password whose hash cannot be made is not taken, and the password file
+// is not written: it keeps the passwords it has.
+bool TfrmOptions::takeOverPasswords()
+{
+    TKVPasswordStore &passwords = m_prog.Passwords();
+    bool taken = true;
+    if (!edPWAdmin->text().isEmpty() || m_removeAdmin)
+        taken = passwords.SetAdminPassword(edPWAdmin->text());
+    if (taken && (!edPWProg->text().isEmpty() || m_removeProg))
+        taken = passwords.SetProgramPassword(edPWProg->text());
+    if (!taken)
+        KVPrompt().message(QStringLiteral("Das Kennwort konnte nicht verschlüsselt werden und wurde nicht gespeichert."),
+                           m_prog.ProductName, TKVPromptIcon::Error);
+    return taken;
 }
 
 void TfrmOptions::takeOver()
 {
-    TKVPasswordStore &passwords = m_prog.Passwords();
-    if (!edPWAdmin->text().isEmpty() || m_removeAdmin)
-        passwords.SetAdminPassword(edPWAdmin->text());
-    if (!edPWProg->text().isEmpty() || m_removeProg)
-        passwords.SetProgramPassword(edPWProg->text());
-
     TAktuell &aktuell = KVAktuell();
     aktuell.SchuleHS = eHS->text();
     aktuell.SchuleRS = eRS->text();
@@ -266,8 +354,12 @@ bool TfrmOptions::Execute()
     pcOptionen->setCurrentIndex(0);
     if (exec() != QDialog::Accepted)
         return false;
+    if (takeOverPasswords() && !m_prog.Passwords().Save())
+        KVPrompt().message(QStringLiteral("Die Kennwörter konnten nicht gespeichert werden, da die Kennwortdatei nicht geschrieben werden kann.\r\n")
+                               + QStringLiteral("Sie gelten nur bis zum Programmende.\r\n\r\nWenden Sie sich an den Administrator."),
+                           m_prog.ProductName, TKVPromptIcon::Error);
     takeOver();
-    RegisterProgram(m_prog); // writes the passwords as well
+    RegisterProgram(m_prog);
     WriteSettings(m_prog);
     // Without an open school there are no school settings to store.
     if (KVDBStatus().Open && !KVAktuell().SaveSettings()) {
@@ -281,8 +373,11 @@ bool TfrmOptions::Execute()
                                + QStringLiteral("(z.B. den Ordner \"Eigene Dateien\")"),
                            m_prog.ProductName, TKVPromptIcon::Warning);
     }
+    // Reading the settings again must not make a read-only school writable.
+    const bool readOnly = m_prog.ReadOnly;
     LocateSpellFolder(m_prog);
     ReadSettings(m_prog);
+    m_prog.ReadOnly = readOnly;
     return true;
 }
 
@@ -302,7 +397,7 @@ void TfrmOptions::resetToDefaults()
         != TKVAnswer::Yes)
         return;
     m_removeAdmin = m_removeProg = true;
-    edPWAdmin->clear();
-    edPWProg->clear();
+    for (QLineEdit *edit : {edPWAdmin, edPWAdmin2, edPWProg, edPWProg2})
+        edit->clear();
     showPasswordState();
 }

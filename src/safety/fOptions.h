@@ -23,12 +23,20 @@ public:
     // Asks for the administrator password first; the callers' entry.
     static bool Run(TKVProg &prog, QWidget *parent);
 
+    // "&OK": only with each new password typed the same twice.
+    void accept() override;
+    // Escape and the close box: changes are not dropped without asking.
+    void reject() override;
+
 private:
     QWidget *createLaufbahn1();
     QWidget *createLaufbahn2();
     QWidget *createDatenschutz();
     QLineEdit *dateField(const char *name, QWidget *parent);
     void fill();
+    QStringList enteredValues() const;
+    bool passwordsRepeated();
+    bool takeOverPasswords();
     void takeOver();
     void resetToDefaults();
     void showPasswordState();
@@ -49,10 +57,13 @@ private:
     QLineEdit *eGY;
     QLineEdit *eGE;
     QLineEdit *edPWAdmin;
+    QLineEdit *edPWAdmin2;
     QLineEdit *edPWProg;
+    QLineEdit *edPWProg2;
     QLabel *lbPWAdminGesetzt;
     QLabel *lbPWProgGesetzt;
     // "Kennwort entfernen" was chosen; a typed password wins over it.
     bool m_removeAdmin = false;
     bool m_removeProg = false;
+    QStringList m_shownValues; // what fill() put in, to tell whether anything was changed
 };

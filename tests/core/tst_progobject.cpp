@@ -24,8 +24,16 @@ public:
     bool MatchesProgramPassword(const QString &typed) const override { return typed == program; }
     bool HasAdminPassword() const override { return !admin.isEmpty(); }
     bool MatchesAdminPassword(const QString &typed) const override { return typed == admin; }
-    void SetProgramPassword(const QString &password) override { program = password; }
-    void SetAdminPassword(const QString &password) override { admin = password; }
+    bool SetProgramPassword(const QString &password) override
+    {
+        program = password;
+        return true;
+    }
+    bool SetAdminPassword(const QString &password) override
+    {
+        admin = password;
+        return true;
+    }
     bool Save() override { return true; }
 };
 
@@ -47,6 +55,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void wrongProgramPasswordEndsTheProgram_data();
     void wrongProgramPasswordEndsTheProgram();
+    void passwordsGivenBeforehandAreChecked();
     void adminPasswordIsAskedOncePerRun();
     void wrongAdminPasswordIsRefused();
     void backupAtCloseIsNotOffered_data();
@@ -64,34 +73,61 @@ private:
 
 void TestProgObject::wrongProgramPasswordEndsTheProgram_data()
 {
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("typed");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("right") << "geheim" << true;
-    QTest::newRow("wrong") << "falsch" << false;
-    QTest::newRow("cancelled") << "" << false;
+    QTest::newRow("right") << QStringList{"geheim"} << true;
+    QTest::newRow("right at the third try") << QStringList{"falsch", "Geheim", "geheim"} << true;
+    QTest::newRow("wrong three times") << QStringList{"falsch", "Geheim", "gehiem", "geheim"} << false;
+    QTest::newRow("cancelled") << QStringList{"", "geheim"} << false;
 }
 
 void TestProgObject::wrongProgramPasswordEndsTheProgram()
 {
-    QFETCH(QString, typed);
+    QFETCH(QStringList, typed);
     QFETCH(bool, accepted);
     TKVProg prog(programFile());
     prog.SetPasswordStore(passwords(QStringLiteral("geheim"), QString()));
     TKVPromptScope prompts;
-    prompts->answer(typed);
+    for (const QString &entry : typed)
+        prompts->answer(entry);
     QCOMPARE(prog.CheckProgramPassword(), accepted);
-    QCOMPARE(prompts->shown().first().kind, QStringLiteral("password"));
-    QCOMPARE(prompts->shown().first().instruction, QStringLiteral("Programmkennwort"));
+    const qsizetype asked = std::min<qsizetype>(typed.size(), typed.first().isEmpty() ? 1 : 3);
+    QCOMPARE(prompts->pendingAnswers(), typed.size() - asked);
+    for (qsizetype i = 0; i < asked; ++i) {
+        QCOMPARE(prompts->shown().at(i).kind, QStringLiteral("password"));
+        QCOMPARE(prompts->shown().at(i).instruction, QStringLiteral("Programmkennwort"));
+    }
     if (!accepted) {
-        QCOMPARE(prompts->shown().size(), 2);
+        QCOMPARE(prompts->shown().size(), asked + 1);
         QCOMPARE(prompts->shown().last().text,
                  QStringLiteral("Sie haben ein ungültiges Kennwort eingegeben\rund dürfen das Programm nicht verwenden."));
+    } else {
+        // The start checks twice; whoever got in is not asked again.
+        prompts->clear();
+        QVERIFY(prog.CheckProgramPassword());
+        QVERIFY(prompts->shown().isEmpty());
     }
     // Without a program password nobody is asked.
     prog.SetPasswordStore(passwords(QString(), QString()));
     prompts->clear();
     QVERIFY(prog.CheckProgramPassword());
     QVERIFY(prompts->shown().isEmpty());
+}
+
+void TestProgObject::passwordsGivenBeforehandAreChecked()
+{
+    TKVProg prog(programFile());
+    prog.SetPasswordStore(passwords(QStringLiteral("geheim"), QStringLiteral("admin")));
+    TKVPromptScope prompts;
+    prog.EnterPasswords(QStringLiteral("geheim"), QStringLiteral("admin"));
+    QVERIFY(prog.CheckProgramPassword());
+    QVERIFY(prog.CheckAdminPassword());
+    QVERIFY(prompts->shown().isEmpty());
+    // A wrong one is asked for as if none had been given.
+    prog.EnterPasswords(QStringLiteral("falsch"), QStringLiteral("falsch"));
+    prompts->answer(QStringLiteral("rate"));
+    QVERIFY(!prog.CheckAdminPassword());
+    QCOMPARE(prompts->shown().first().instruction, QStringLiteral("Administratorkennwort"));
 }
 
 void TestProgObject::adminPasswordIsAskedOncePerRun()

@@ -3,11 +3,15 @@
 #include "core/KVCommandLine.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
+#include "core/db/KVDatabase.h"
 #include "model/Data.h"
 #include "model/KVDataCommands.h"
 #include "KVScriptedPrompts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +28,7 @@ private slots:
     void infoErrors_data();
     void infoErrors();
     void infoOnAnEmptyFile();
+    void infoAfterAKilledWriter();
 
 private:
     int run(const QStringList &arguments, QString &out, QString &err);
@@ -108,6 +113,32 @@ void TestDataCommands::infoOnAnEmptyFile()
     QCOMPARE(run({QStringLiteral("info"), QStringLiteral("--school"), QStringLiteral("Musterschule")}, out, err), 1);
     QVERIFY2(err.endsWith(QStringLiteral(" enthält keine Schülerdaten.\n")), qPrintable(err));
     QVERIFY(!err.contains(QStringLiteral("no such table")));
+}
+
+void TestDataCommands::infoAfterAKilledWriter()
+{
+    QVERIFY(QDir(JoinPath(m_dir.path(), QStringLiteral("Daten"))).removeRecursively()); // a whole sample school again
+    QString out, err;
+    QCOMPARE(run({QStringLiteral("schools")}, out, err), 0);
+    const QString table = TdmData::TableFileOf(JoinPath(m_dir.path(), QStringLiteral("Daten/Musterschule")));
+    QString id;
+    {
+        TKVDatabase db;
+        db.Open(table);
+        id = db.Value(QStringLiteral("SELECT ID FROM laufbahnempfehlung LIMIT 1")).toString();
+    }
+    // Another instance dies in the middle of a change: its journal is left behind.
+    QProcess writer;
+    writer.start(JoinPath(QCoreApplication::applicationDirPath(), QStringLiteral("kvpeer")),
+                 {table, QStringLiteral("hold"), id, QStringLiteral("30000")});
+    QVERIFY(writer.waitForReadyRead(10000));
+    writer.kill();
+    writer.waitForFinished(5000);
+    QVERIFY(QFile::exists(table + QStringLiteral("-journal")));
+    out.clear();
+    err.clear();
+    QCOMPARE(run({QStringLiteral("info"), QStringLiteral("--school"), QStringLiteral("Musterschule")}, out, err), 0);
+    QVERIFY2(out.contains(QStringLiteral("Schüler: 60")), qPrintable(out + err));
 }
 
 void TestDataCommands::infoErrors()

@@ -1,5 +1,7 @@
 // Pictures of the backup dialog's five tabs, the backup at close and the
-// options dialog's three tabs, for docs/screenshots/safety:
+// options dialog's three tabs, for docs/screenshots/safety; then, with the
+// program's own prompts, a program password set (in the user's password file
+// of this HOME, which the program asks for at its next start there):
 //
 //   kvsafetyshots FOLDER      (run under a real display, e.g. Xvfb)
 
@@ -13,8 +15,12 @@
 #include "safety/fKVDBBackup.h"
 #include "safety/fKVDirBackupZIP.h"
 #include "safety/fOptions.h"
+#include "core/widgets/KVWidgetPrompts.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -44,6 +50,31 @@ void whenShown(const std::function<void(QDialog *)> &shoot)
         }
         shoot(dialog);
         dialog->reject();
+    });
+}
+
+// What the user does in the next modal window of the given class.
+struct TKVStep
+{
+    const char *className;
+    std::function<void(QWidget *)> act;
+};
+
+// Runs the steps one after the other, each once its window is up (a step may
+// open the next window and wait in it).
+void runSteps(const std::shared_ptr<QList<TKVStep>> &steps, QPointer<QWidget> last = nullptr)
+{
+    QTimer::singleShot(300, [steps, last] {
+        if (steps->isEmpty())
+            return;
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == last || !modal->inherits(steps->first().className)) {
+            runSteps(steps, last);
+            return;
+        }
+        const TKVStep step = steps->takeFirst();
+        runSteps(steps, modal);
+        step.act(modal);
     });
 }
 
@@ -80,5 +111,20 @@ int main(int argc, char **argv)
 
     whenShown([&](QDialog *dialog) { dialog->grab().save(JoinPath(folder, QStringLiteral("sicherung-beim-beenden.png"))); });
     TfrmKVDirBackupZIP().Execute(prog.DataFolder(), prog.DatabaseName, prog.BackupComment);
+
+    InstallPrompts(std::make_unique<TKVWidgetPrompts>());
+    const auto save = [&folder](QWidget *window, const char *name) { window->grab().save(JoinPath(folder, QLatin1String(name))); };
+    // The program password, kept where an installed program keeps it.
+    InstallPasswordFile(prog);
+    runSteps(std::make_shared<QList<TKVStep>>(QList<TKVStep>{
+        {"TfrmOptions", [&](QWidget *window) {
+             window->findChild<QTabWidget *>(QStringLiteral("pcOptionen"))->setCurrentIndex(2);
+             window->findChild<QLineEdit *>(QStringLiteral("edPWProg"))->setText(QStringLiteral("start"));
+             window->findChild<QLineEdit *>(QStringLiteral("edPWProg2"))->setText(QStringLiteral("start"));
+             QApplication::processEvents();
+             save(window, "programmkennwort-setzen.png");
+             window->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
+         }}}));
+    TfrmOptions(prog).Execute();
     return 0;
 }

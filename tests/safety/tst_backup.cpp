@@ -53,7 +53,7 @@ class CancelAt : public TKVProgress
 public:
     explicit CancelAt(int step) : m_step(step) {}
     void start(const QString &, int) override {}
-    bool step(int position, const QString &) override { return position != m_step; }
+    bool step(int position, const QString &) override { return position < m_step; }
     void finish() override {}
 
 private:
@@ -83,6 +83,10 @@ private slots:
     void killedRestoreLeavesOldOrNewSchool();
     void cutOffSwapIsPutBackAtStart();
     void fullDiskGivesMessageAndNoArchive();
+    void failedCheckKeepsTheEarlierBackup();
+    void restoreOnAFullDiskSaysSo();
+    void restoreRefusedWhileAnotherInstanceHasTheSchool();
+    void killedBackupsPartsGoWithTheNextBackup();
     void schoolWithoutFilesGivesNoBackup();
     void encryptedBackupNeedsItsPassword();
 
@@ -359,6 +363,72 @@ void TestBackup::fullDiskGivesMessageAndNoArchive()
     QVERIFY2(said.contains(QLatin1String("Sicherungsdatei")), qPrintable(said));
     // Neither the archive nor a part of it is left.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestBackup::failedCheckKeepsTheEarlierBackup()
+{
+    QCOMPARE(backup(archive()).status, TKVBackupOutcome::Done);
+    const QByteArray earlier = readFile(archive());
+    changeOldSchool();
+    // Writing ends at 70; "Abbrechen" while the new archive is checked.
+    CancelAt cancel(80);
+    TKVBackupRequest request{m_data, QStringLiteral("Musterschule"), kComment, archive(), QString()};
+    QCOMPARE(MakeBackup(request, cancel).status, TKVBackupOutcome::Cancelled);
+    QCOMPARE(readFile(archive()), earlier);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.zip")});
+}
+
+void TestBackup::restoreOnAFullDiskSaysSo()
+{
+    // A photo does not shrink in the archive, and the restore writes it whole.
+    QByteArray photo(400000, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(photo.data()), photo.size() / 4);
+    QVERIFY(writeFile(JoinPath(school(), QStringLiteral("Foto.jpg")), photo));
+    QCOMPARE(backup(archive()).status, TKVBackupOutcome::Done);
+    changeOldSchool();
+    const TKVSnapshot before = snapshot(m_data);
+    QProcess child;
+    child.start(childProgram(), {QStringLiteral("fullrestore"), m_data, archive(), QStringLiteral("Musterschule"), QStringLiteral("65536")});
+    QVERIFY(child.waitForFinished(30000));
+    QCOMPARE(child.exitCode(), 1);
+    const QString said = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    QVERIFY2(said.startsWith(QLatin1String("Die Datenbank konnte nicht in den Datenordner geschrieben werden.")), qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1String("Unbekannt")) && !said.contains(QLatin1String("Unknown")), qPrintable(said));
+    QCOMPARE(snapshot(m_data), before);
+}
+
+void TestBackup::restoreRefusedWhileAnotherInstanceHasTheSchool()
+{
+    QCOMPARE(backup(archive()).status, TKVBackupOutcome::Done);
+    changeOldSchool();
+    const TKVSnapshot before = snapshot(m_data);
+    QProcess peer; // another instance reading the school
+    peer.start(QStringLiteral(KV_PEER), {TdmData::TableFileOf(school()), QStringLiteral("open"), QStringLiteral("15000")});
+    QVERIFY(peer.waitForReadyRead(10000));
+    QCOMPARE(peer.readLine().trimmed(), QByteArray("ready"));
+    TKVNoProgress progress;
+    const TKVRestoreOutcome outcome = RestoreBackup({archive(), QString(), m_data, QStringLiteral("Musterschule")}, progress);
+    peer.kill();
+    peer.waitForFinished(5000);
+    QCOMPARE(outcome.status, TKVRestoreOutcome::Refused);
+    QCOMPARE(outcome.error, QStringLiteral("Die Datenbank Musterschule wird gerade verwendet und kann nicht ersetzt werden."));
+    QCOMPARE(snapshot(m_data), before);
+}
+
+void TestBackup::killedBackupsPartsGoWithTheNextBackup()
+{
+    const QString folder = JoinPath(m_dir->path(), QStringLiteral("Sicherungen"));
+    QVERIFY(ForceFolder(folder));
+    for (int step : {0, 20, 50}) {
+        QProcess child;
+        child.start(childProgram(), {QStringLiteral("killbackup"), m_data, QStringLiteral("Musterschule"),
+                                     JoinPath(folder, QStringLiteral("alt.zip")), QString::number(step)});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    }
+    QVERIFY(!QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty()); // what the killed runs left
+    QCOMPARE(backup(JoinPath(folder, QStringLiteral("neu.zip"))).status, TKVBackupOutcome::Done);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("neu.zip")});
 }
 
 void TestBackup::schoolWithoutFilesGivesNoBackup()

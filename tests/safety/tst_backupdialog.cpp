@@ -50,6 +50,8 @@ private slots:
     void backupAndRestoreThroughTheDialog();
     void restoreOfAnotherProgramsArchiveChangesNothing();
     void repairListAndRepair();
+    void repairOfAnEncryptedSchoolAsksForItsPassword();
+    void restoreAsANewSchool();
     void deleteAsksAndMovesTheSchoolAway();
     void dataFolderChoice();
     void backupAtClose();
@@ -163,7 +165,7 @@ void TestBackupDialog::backupAndRestoreThroughTheDialog()
         return p.instruction == QLatin1String("Datenbank aus Sicherungsdatei wiederherstellen?");
     });
     QVERIFY(ask.text.contains(QLatin1String("<B>Musterschule</B>")));
-    QCOMPARE(ask.buttons, (QStringList{QStringLiteral("Datenbank wiederherstellen"), QStringLiteral("Abbrechen")}));
+    QCOMPARE(ask.buttons, (QStringList{QStringLiteral("Datenbank wiederherstellen"), QStringLiteral("als neue Schule wiederherstellen"), QStringLiteral("Abbrechen")}));
     QCOMPARE(shown.last().instruction, QStringLiteral("Wiederherstellung durchgeführt"));
     QCOMPARE(readFile(TdmData::TableFileOf(school())), table);
 }
@@ -189,7 +191,7 @@ void TestBackupDialog::restoreOfAnotherProgramsArchiveChangesNothing()
     prompts->clear();
     prompts->answer(archive);
     execute([](QDialog *dialog) { child<QPushButton>(dialog, "btWiederherstellen")->click(); });
-    QCOMPARE(prompts->shown().last().text, QStringLiteral("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten."));
+    QCOMPARE(prompts->shown().last().text, QStringLiteral("Die ausgewählte Sicherungsdatei enthält keine verwendbaren Daten."));
 }
 
 void TestBackupDialog::repairListAndRepair()
@@ -217,6 +219,61 @@ void TestBackupDialog::repairListAndRepair()
                                  QStringLiteral("Datenbankreparatur: Schritt 3 von 3")}));
     QCOMPARE(prompts->shown().last().instruction, QStringLiteral("Datenbankreparatur durchgeführt"));
     QVERIFY(m_school->data().OpenSchool());
+}
+
+void TestBackupDialog::repairOfAnEncryptedSchoolAsksForItsPassword()
+{
+    {
+        TKVPromptScope prompts; // "Das Datenbankkennwort wurde geändert."
+        QVERIFY(m_school->data().OpenSchool());
+        m_school->data().ChangeDatabasePassword(QStringLiteral("geheim"));
+    }
+    // A run that has not opened the school yet.
+    TdmData fresh(m_school->prog());
+    const auto repair = [&](const QString &typed) {
+        TKVPromptScope prompts;
+        prompts->answer(QStringLiteral("Reparaturfunktion starten"));
+        prompts->answer(typed);
+        RunInWindow([&] { TfrmKVDBBackup(m_school->prog(), fresh).Execute(m_school->prog().DatabaseName); }, [](QDialog *dialog) {
+            child<QListWidget>(dialog, "lbDatenbanken")->setCurrentRow(0);
+            child<QPushButton>(dialog, "btReparieren")->click();
+        });
+        const auto asked = std::find_if(prompts->shown().begin(), prompts->shown().end(),
+                                        [](const TKVShownPrompt &prompt) { return prompt.kind == QLatin1String("password"); });
+        return asked == prompts->shown().end() ? QString() : prompts->shown().last().instruction;
+    };
+    QCOMPARE(repair(QString()), QStringLiteral("Fehler: Datenbankreparatur nicht durchgeführt"));
+    QCOMPARE(repair(QStringLiteral("geheim")), QStringLiteral("Datenbankreparatur durchgeführt"));
+}
+
+void TestBackupDialog::restoreAsANewSchool()
+{
+    TKVProg &prog = m_school->prog();
+    const QString archive = m_dir->filePath(QStringLiteral("s.zip"));
+    TKVNoProgress progress;
+    QCOMPARE(MakeBackup({prog.DataFolder(), QStringLiteral("Musterschule"), prog.BackupComment, archive, QString()}, progress).status,
+             TKVBackupOutcome::Done);
+    const QByteArray table = readFile(TdmData::TableFileOf(school()));
+    QVERIFY(writeFile(JoinPath(school(), QStringLiteral("schule.ini")), "[Schule]\r\nName=Neu\r\n"));
+    // The last prompt shown; none when anything was asked that the user did not expect.
+    const auto restoreAs = [&](const QString &name) {
+        TKVPromptScope prompts;
+        prompts->answer(archive);
+        prompts->answer(QStringLiteral("als neue Schule wiederherstellen"));
+        prompts->answer(name);
+        execute([](QDialog *dialog) { child<QPushButton>(dialog, "btWiederherstellen")->click(); });
+        return prompts->unexpected() == 0 ? prompts->shown().last() : TKVShownPrompt{};
+    };
+    const TKVShownPrompt asked = restoreAs(QStringLiteral("Musterschule 2"));
+    QCOMPARE(asked.instruction, QStringLiteral("Wiederherstellung durchgeführt"));
+    QCOMPARE(readFile(TdmData::TableFileOf(JoinPath(prog.DataFolder(), QStringLiteral("Musterschule 2")))), table);
+    // The school of the archive's name stays as it is.
+    QCOMPARE(readFile(JoinPath(school(), QStringLiteral("schule.ini"))), QByteArray("[Schule]\r\nName=Neu\r\n"));
+
+    // A name is checked as every school name: no path, none that is taken.
+    QCOMPARE(restoreAs(QStringLiteral("../Fremd")).text, QStringLiteral("Der Name der Schule darf keine Pfadangabe enthalten: ../Fremd"));
+    QCOMPARE(restoreAs(QStringLiteral("Musterschule 2")).text, QStringLiteral("Datenbank existiert bereits."));
+    QVERIFY(!QFileInfo::exists(JoinPath(prog.DataFolder(), QStringLiteral("../Fremd"))));
 }
 
 void TestBackupDialog::deleteAsksAndMovesTheSchoolAway()

@@ -20,6 +20,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
+
 class TestOptions : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,10 @@ private slots:
     void defaultsRemoveOnlyThePasswords();
     void withoutSchoolOnlyProgramSettingsAreStored();
     void adminPasswordIsCheckedFirst();
+    void passwordsAreHiddenAndTypedTwice();
+    void escapeAsksAndKeepsTheWindowAndItsChanges();
+    void passwordsThatCannotBeSavedAreReported();
+    void readOnlySchoolStaysReadOnly();
 
 private:
     void runDialog(const std::function<void(QDialog *)> &user, bool expected);
@@ -90,6 +96,7 @@ void TestOptions::okStoresSchoolsDatesAndPasswords()
         child<QLineEdit>(dialog, "eEMADatum")->setText(QStringLiteral("kein Datum"));
         child<QLineEdit>(dialog, "eGY")->setText(QStringLiteral("Gymnasium am Markt"));
         QTest::keyClicks(child<QLineEdit>(dialog, "edPWAdmin"), QStringLiteral("Verwalter"));
+        QTest::keyClicks(child<QLineEdit>(dialog, "edPWAdmin2"), QStringLiteral("Verwalter"));
         child<QPushButton>(dialog, "btOK")->click();
     }, true);
 
@@ -117,7 +124,7 @@ void TestOptions::cancelChangesNothing()
     runDialog([](QDialog *dialog) {
         child<QLineEdit>(dialog, "eHS")->setText(QStringLiteral("Andere"));
         QTest::keyClicks(child<QLineEdit>(dialog, "edPWAdmin"), QStringLiteral("admin"));
-        dialog->reject();
+        child<QPushButton>(dialog, "btAbbrechen")->click(); // says what it does: no question
     }, false);
     QCOMPARE(KVAktuell().SchuleHS, QStringLiteral("Hauptschule"));
     QVERIFY(!passwords().HasAdminPassword());
@@ -149,6 +156,7 @@ void TestOptions::withoutSchoolOnlyProgramSettingsAreStored()
     runDialog([](QDialog *dialog) {
         QVERIFY(!child<QWidget>(dialog, "tbsLaufbahn")->isEnabled());
         QTest::keyClicks(child<QLineEdit>(dialog, "edPWProg"), QStringLiteral("start"));
+        QTest::keyClicks(child<QLineEdit>(dialog, "edPWProg2"), QStringLiteral("start"));
         child<QPushButton>(dialog, "btOK")->click();
     }, true);
     QVERIFY(passwords().MatchesProgramPassword(QStringLiteral("start")));
@@ -165,6 +173,85 @@ void TestOptions::adminPasswordIsCheckedFirst()
     QVERIFY(!TfrmOptions::Run(m_school->prog(), nullptr)); // a shown dialog would wait here
     QCOMPARE(prompts->shown().first().kind, QStringLiteral("password"));
     QCOMPARE(prompts->shown().last().instruction, QStringLiteral("Kennwort ungültig"));
+}
+
+void TestOptions::passwordsAreHiddenAndTypedTwice()
+{
+    TKVPromptScope prompts;
+    runDialog([&](QDialog *dialog) {
+        for (const char *name : {"edPWAdmin", "edPWAdmin2", "edPWProg", "edPWProg2"})
+            QCOMPARE(child<QLineEdit>(dialog, name)->echoMode(), QLineEdit::Password);
+        // The menu the database password is set in.
+        const QList<QLabel *> labels = dialog->findChildren<QLabel *>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](QLabel *label) {
+            return label->text() == QStringLiteral("---> Menüpunkt:\nDatei>Datensicherung>Kennwort");
+        }));
+        QTest::keyClicks(child<QLineEdit>(dialog, "edPWProg"), QStringLiteral("Start"));
+        QTest::keyClicks(child<QLineEdit>(dialog, "edPWProg2"), QStringLiteral("start"));
+        child<QPushButton>(dialog, "btOK")->click();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(prompts->shown().size(), 1);
+        QVERIFY(prompts->shown().first().text.startsWith(QStringLiteral("Die Wiederholung stimmt nicht mit dem neuen Programmkennwort überein.")));
+        QVERIFY(!passwords().HasProgramPassword());
+        child<QLineEdit>(dialog, "edPWProg2")->setText(QStringLiteral("Start"));
+        child<QPushButton>(dialog, "btOK")->click();
+    }, true);
+    QVERIFY(passwords().MatchesProgramPassword(QStringLiteral("Start")));
+}
+
+void TestOptions::escapeAsksAndKeepsTheWindowAndItsChanges()
+{
+    KVAktuell().SchuleHS = QStringLiteral("Hauptschule");
+    TKVPromptScope prompts;
+    prompts->answer(QStringLiteral("Cancel")); // Escape or the close box at the question
+    prompts->answer(QStringLiteral("No"));
+    runDialog([&](QDialog *dialog) {
+        auto *school = child<QLineEdit>(dialog, "eHS");
+        school->setText(QStringLiteral("Andere"));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QCOMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->shown().first().kind, QStringLiteral("question"));
+        QCOMPARE(prompts->shown().first().text, QStringLiteral("Möchten Sie die geänderten Einstellungen speichern?"));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(school->text(), QStringLiteral("Andere"));
+        dialog->close(); // the close box: "Nein" drops the changes
+    }, false);
+    QCOMPARE(prompts->pendingAnswers(), 0);
+    QCOMPARE(KVAktuell().SchuleHS, QStringLiteral("Hauptschule"));
+
+    // Nothing changed: Escape closes without a question; "Ja" stores.
+    prompts->clear();
+    runDialog([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); }, false);
+    QVERIFY(prompts->shown().isEmpty());
+    prompts->answer(QStringLiteral("Yes"));
+    runDialog([](QDialog *dialog) {
+        child<QLineEdit>(dialog, "eHS")->setText(QStringLiteral("Andere"));
+        dialog->close();
+    }, true);
+    QCOMPARE(KVAktuell().SchuleHS, QStringLiteral("Andere"));
+}
+
+void TestOptions::passwordsThatCannotBeSavedAreReported()
+{
+    // Where an installed program's file would be written by nobody but an administrator.
+    m_school->prog().SetPasswordStore(std::make_unique<TKVPasswordFile>(JoinPath(m_school->prog().DataFolder(), QStringLiteral("fehlt/x.kvl"))));
+    TKVPromptScope prompts;
+    runDialog([](QDialog *dialog) {
+        QTest::keyClicks(child<QLineEdit>(dialog, "edPWProg"), QStringLiteral("start"));
+        QTest::keyClicks(child<QLineEdit>(dialog, "edPWProg2"), QStringLiteral("start"));
+        child<QPushButton>(dialog, "btOK")->click();
+    }, true);
+    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown().first().icon, TKVPromptIcon::Error);
+    QVERIFY(prompts->shown().first().text.startsWith(QStringLiteral("Die Kennwörter konnten nicht gespeichert werden")));
+}
+
+void TestOptions::readOnlySchoolStaysReadOnly()
+{
+    m_school->prog().ReadOnly = true;
+    TKVPromptScope prompts;
+    runDialog([](QDialog *dialog) { child<QPushButton>(dialog, "btOK")->click(); }, true);
+    QVERIFY(m_school->prog().ReadOnly);
 }
 
 QTEST_MAIN(TestOptions)

@@ -6,6 +6,8 @@
 #include "core/KVProg.h"
 #include "core/fKVGetKennwort.h"
 #include "core/fKVPasswordGet.h"
+#include "core/fSplash.h"
+#include "core/widgets/KVWidgetPrompts.h"
 #include "model/fKVPasswordSet.h"
 #include "safety/KVPasswordFile.h"
 #include "KVModalDialogs.h"
@@ -20,6 +22,30 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs `work` with so little address space left that the memory of a
+// password hash (64 MiB) cannot be had, as on a machine that runs out of it.
+void withoutMemoryForAHash(const std::function<void()> &work)
+{
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_AS, &saved) == 0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const rlim_t used = statm.readLine().split(' ').first().toULongLong() * rlim_t(sysconf(_SC_PAGESIZE));
+    const rlimit tight{used + 16 * 1024 * 1024, saved.rlim_max};
+    QVERIFY(setrlimit(RLIMIT_AS, &tight) == 0);
+    work();
+    setrlimit(RLIMIT_AS, &saved);
+}
+
+} // namespace
+
 class TestPasswords : public QObject
 {
     Q_OBJECT
@@ -33,6 +59,9 @@ private slots:
     void emptyPasswordRemovesIt();
     void readOnlyFileIsWrittenAndMissingFolderIsAFailure();
     void programObjectChecksAgainstTheFile();
+    void failedHashKeepsThePasswordsAndTheFile();
+    void installedProgramKeepsThePasswordsPerUser();
+    void splashGivesWayToThePasswordPrompt();
     void adminPromptTakesTitleAndText();
     void closingTheAdminPromptIsCancel();
     void databasePromptNamesTheDatabase();
@@ -46,6 +75,8 @@ private:
 void TestPasswords::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
+    // The user's own password file (of the test's HOME) that an earlier test wrote.
+    QFile::remove(JoinPath(TKVProg(file()).OwnFilesFolder(), QStringLiteral("laufbahnempfehlung.kvl")));
 }
 
 void TestPasswords::passwordsAreStoredAsHashesOnly()
@@ -150,6 +181,78 @@ void TestPasswords::programObjectChecksAgainstTheFile()
     prompts->answer(QStringLiteral("admin"));
     QVERIFY(prog.CheckAdminPassword());
     QCOMPARE(prompts->unexpected(), 0);
+}
+
+void TestPasswords::failedHashKeepsThePasswordsAndTheFile()
+{
+    QVERIFY(writeFile(file(), "[Kennwort]\r\nPWAdmin=admin\r\nPWProg=start\r\n"));
+    const QByteArray clearText = readFile(file());
+    TKVPasswordFile older(file());
+    withoutMemoryForAHash([&] { older.Load(); });
+    // Not hashed, so not rewritten; the passwords still hold, none of them lets everybody in.
+    QCOMPARE(readFile(file()), clearText);
+    QVERIFY(older.MatchesAdminPassword(QStringLiteral("admin")));
+    QVERIFY(older.MatchesProgramPassword(QStringLiteral("start")));
+    QVERIFY(!older.MatchesProgramPassword(QString()));
+    QVERIFY(!older.MatchesProgramPassword(QStringLiteral("star")));
+
+    TKVPasswordFile store(file());
+    store.Load();
+    const QByteArray hashed = readFile(file());
+    bool taken = true;
+    withoutMemoryForAHash([&] { taken = store.SetProgramPassword(QStringLiteral("neu")); });
+    QVERIFY(!taken);
+    QVERIFY(store.MatchesProgramPassword(QStringLiteral("start")));
+    QVERIFY(!store.MatchesProgramPassword(QStringLiteral("neu")));
+    QVERIFY(!HashPassword(QStringLiteral("neu")).value().isEmpty());
+    QCOMPARE(readFile(file()), hashed);
+}
+
+void TestPasswords::installedProgramKeepsThePasswordsPerUser()
+{
+    // The program folder of an installed program is no user's to write.
+    const QString programFolder = JoinPath(m_dir->path(), QStringLiteral("usr/bin"));
+    QVERIFY(ForceFolder(programFolder));
+    QVERIFY(writeFile(JoinPath(programFolder, QStringLiteral("laufbahnempfehlung.kvl")), "[Kennwort]\r\nPWProg=alt\r\n"));
+    QFile::setPermissions(programFolder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    TKVProg prog(JoinPath(programFolder, QStringLiteral("laufbahnempfehlung")));
+    InstallPasswordFile(prog);
+    // The older installation's password is read ...
+    QVERIFY(prog.Passwords().MatchesProgramPassword(QStringLiteral("alt")));
+    // ... and a new one is kept in the user's folder, where the next start finds it.
+    QVERIFY(prog.Passwords().SetProgramPassword(QStringLiteral("neu")));
+    QVERIFY(prog.Passwords().Save());
+    const QString own = JoinPath(prog.OwnFilesFolder(), QStringLiteral("laufbahnempfehlung.kvl"));
+    QVERIFY(!own.startsWith(IncludeBackslash(programFolder)));
+    QVERIFY(readFile(own).contains("$argon2id$"));
+    TKVProg next(JoinPath(programFolder, QStringLiteral("laufbahnempfehlung")));
+    InstallPasswordFile(next);
+    QVERIFY(next.Passwords().MatchesProgramPassword(QStringLiteral("neu")));
+    QFile::setPermissions(programFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(readFile(JoinPath(programFolder, QStringLiteral("laufbahnempfehlung.kvl"))), QByteArray("[Kennwort]\r\nPWProg=alt\r\n"));
+}
+
+void TestPasswords::splashGivesWayToThePasswordPrompt()
+{
+    TfrmSplash splash(QStringLiteral("Laufbahnempfehlung"));
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    TKVProg prog(JoinPath(m_dir->path(), QStringLiteral("laufbahnempfehlung")));
+    auto store = std::make_unique<TKVPasswordFile>(file());
+    QVERIFY(store->SetProgramPassword(QStringLiteral("start")));
+    prog.SetPasswordStore(std::move(store));
+    auto previous = InstallPrompts(std::make_unique<TKVWidgetPrompts>());
+    bool splashHidden = false;
+    WhenShown([&](QDialog *prompt) {
+        splashHidden = !splash.isVisible();
+        QVERIFY(QTest::qWaitForWindowActive(prompt));
+        QTest::keyClicks(child<QLineEdit>(prompt, "ePW"), QStringLiteral("start"));
+        QTest::keyClick(child<QLineEdit>(prompt, "ePW"), Qt::Key_Return);
+    });
+    const bool accepted = prog.CheckProgramPassword();
+    InstallPrompts(std::move(previous));
+    QVERIFY(splashHidden);
+    QVERIFY(accepted);
 }
 
 void TestPasswords::adminPromptTakesTitleAndText()

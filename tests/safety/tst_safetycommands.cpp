@@ -5,6 +5,7 @@
 #include "core/KVProg.h"
 #include "model/Data.h"
 #include "model/KVSampleSchool.h"
+#include "safety/KVPasswordFile.h"
 #include "safety/KVSafetyCommands.h"
 #include "KVScriptedPrompts.h"
 #include "KVTestFiles.h"
@@ -23,6 +24,7 @@ private slots:
     void backupVerifyAndRestore();
     void encryptedBackupTakesThePasswordFromTheEnvironment();
     void repair();
+    void adminPasswordGuardsRestoreAndRepair();
     void errors_data();
     void errors();
 
@@ -33,6 +35,7 @@ private:
     QString file(const QString &name) const { return JoinPath(m_dir->path(), name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_adminPassword;
     QString m_out;
     QString m_err;
 };
@@ -48,6 +51,7 @@ void TestSafetyCommands::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(WriteSampleSchool(JoinPath(data(), QStringLiteral("Musterschule/"))));
     qunsetenv("KVS_BACKUP_PASSWORD");
+    m_adminPassword.clear();
 }
 
 int TestSafetyCommands::run(const QStringList &arguments)
@@ -56,6 +60,10 @@ int TestSafetyCommands::run(const QStringList &arguments)
     prog.SetDataFolder(data());
     prog.BackupComment = QStringLiteral("Laufbahnempfehlung NI_GS 1");
     prog.BackupPrefix = QStringLiteral("DAZ_");
+    auto passwords = std::make_unique<TKVPasswordFile>(file(QStringLiteral("laufbahnempfehlung.kvl")));
+    if (!passwords->SetAdminPassword(m_adminPassword))
+        return -1;
+    prog.SetPasswordStore(std::move(passwords));
     m_out.clear();
     m_err.clear();
     QTextStream out(&m_out);
@@ -102,6 +110,26 @@ void TestSafetyCommands::repair()
     QCOMPARE(m_out, QStringLiteral("Datenbankreparatur durchgeführt: Musterschule\n"));
 }
 
+void TestSafetyCommands::adminPasswordGuardsRestoreAndRepair()
+{
+    QCOMPARE(run({QStringLiteral("backup"), QStringLiteral("--school"), QStringLiteral("Musterschule"), QStringLiteral("-o"), file(QStringLiteral("s.zip"))}), 0);
+    m_adminPassword = QStringLiteral("admin");
+    const QString copy = JoinPath(data(), QStringLiteral("Kopie"));
+    const QList<QStringList> commands{{QStringLiteral("restore"), file(QStringLiteral("s.zip")), QStringLiteral("--as"), QStringLiteral("Kopie")},
+                                      {QStringLiteral("repair"), QStringLiteral("--school"), QStringLiteral("Musterschule")}};
+    for (const QStringList &command : commands) {
+        TKVPromptScope prompts;
+        prompts->answer(QStringLiteral("falsch")); // typed at the terminal
+        QCOMPARE(run(command), 1);
+        QCOMPARE(prompts->shown().first().instruction, QStringLiteral("Administratorkennwort"));
+        QCOMPARE(prompts->shown().last().instruction, QStringLiteral("Kennwort ungültig"));
+        QCOMPARE(QFileInfo::exists(copy), command.first() == QLatin1String("repair")); // restored by the first round
+        prompts->answer(QStringLiteral("admin"));
+        QCOMPARE(run(command), 0);
+    }
+    QVERIFY(QFileInfo::exists(copy));
+}
+
 void TestSafetyCommands::errors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -117,10 +145,12 @@ void TestSafetyCommands::errors_data()
     QTest::newRow("restore of a missing file") << QStringList{QStringLiteral("restore"), missing} << 1 << QStringLiteral("wurde nicht gefunden");
     QTest::newRow("restore as a path") << QStringList{QStringLiteral("restore"), QStringLiteral("@s.zip"), QStringLiteral("--as"), QStringLiteral("a/b")} << 1
                                        << QStringLiteral("Der Name der Schule darf keine Pfadangabe enthalten");
+    QTest::newRow("restore as a blank name") << QStringList{QStringLiteral("restore"), QStringLiteral("@s.zip"), QStringLiteral("--as"), QStringLiteral(" ")} << 1
+                                             << QStringLiteral("Der Name der Schule darf nicht leer sein.");
     QTest::newRow("restore of another program's archive") << QStringList{QStringLiteral("restore"), QStringLiteral("@fremd.zip")} << 1
                                                           << QStringLiteral("Zurückholen nicht möglich");
     QTest::newRow("verify of no archive") << QStringList{QStringLiteral("verify"), QStringLiteral("@kein.zip")} << 1
-                                          << QStringLiteral("Die ausgewählte Sicherungsdatei enhält keine verwendbaren Daten.");
+                                          << QStringLiteral("Die ausgewählte Sicherungsdatei enthält keine verwendbaren Daten.");
     QTest::newRow("repair of no school") << QStringList{QStringLiteral("repair"), QStringLiteral("--school"), QStringLiteral("Fehlt")} << 1
                                          << QStringLiteral("Schuldatenbank Fehlt nicht gefunden.");
 }

@@ -48,9 +48,15 @@ QString plainLines(const QString &text)
 }
 
 // The window a prompt is centred over: the active one, else an open modal
-// dialog, else the main window; without one a box opens in a corner of the screen.
+// dialog, else the main window; without one a box opens in a corner of the
+// screen. The splash window of the start stays on top and would hide a
+// question (and keep the keyboard): it gives way to the first one.
 QWidget *parentWindow()
 {
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->windowType() == Qt::SplashScreen && window->isVisible())
+            window->close();
+    }
     if (QWidget *active = QApplication::activeWindow())
         return active;
     if (QWidget *modal = QApplication::activeModalWidget())
