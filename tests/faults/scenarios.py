@@ -199,10 +199,10 @@ def _scenarios():
         Scenario("pdf-encrypted-school", lambda run: [*pdf_class, "--class", "4b", "-o", out(run, "formular.pdf")],
                  plain(True), "formular.pdf", "pdf", encrypted=True, output_in_clear=True,
                  earlier=exported(*pdf_class, "--class", "4a", name="formular.pdf")),
-        Scenario("list", lambda run: ["list", *school, "--name", "Klassenliste", "--year", YEAR, "-o",
+        Scenario("list", lambda run: ["list", *school, "--name", "Laufbahnempfehlungen nach Klassen", "--year", YEAR, "-o",
                                       out(run, "liste.pdf")],
                  plain(), "liste.pdf", "pdf",
-                 earlier=exported("list", *school, "--name", "Klassenliste", "--year", "2002/2003", name="liste.pdf")),
+                 earlier=exported("list", *school, "--name", "Schülerzahlen nach Schulformen", "--year", YEAR, name="liste.pdf")),
     ]
     return {s.name: s for s in items}
 

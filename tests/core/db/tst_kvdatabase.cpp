@@ -65,6 +65,7 @@ private slots:
     void keepsPropertiesAndNestedTransactions();
     void exclusiveOpenLocksOthersOut();
     void bindsAndReadsValues();
+    void fullDiskIsSaidInGerman();
 };
 
 void TestKVDatabase::encryptedFileHidesPupils()
@@ -336,6 +337,21 @@ void TestKVDatabase::bindsAndReadsValues()
 
     QVERIFY_THROWS_EXCEPTION(TKVDbError, statement.Bind(":unbekannt", 1));
     QVERIFY_THROWS_EXCEPTION(TKVDbError, db.Prepare("SELECT 1; DROP TABLE kv_metadata"));
+}
+
+void TestKVDatabase::fullDiskIsSaidInGerman()
+{
+    TKVDatabase db;
+    db.Open(":memory:");
+    db.Execute("CREATE TABLE t (x BLOB)");
+    // A file that may not grow stands for a full disk.
+    db.Execute("PRAGMA max_page_count = " + db.Value("PRAGMA page_count").toString());
+    try {
+        db.Execute("INSERT INTO t VALUES (zeroblob(100000))");
+        QFAIL("the insert went through");
+    } catch (const TKVDbError &error) {
+        QCOMPARE(error.Message(), QStringLiteral("Auf dem Datenträger ist nicht genug Speicherplatz frei."));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKVDatabase)
