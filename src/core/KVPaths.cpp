@@ -259,6 +259,14 @@ bool CheckWriteAccess(const QString &folder, bool warn)
     return ok;
 }
 
+bool IsProgramDataFolder(const QString &name)
+{
+    for (const char *own : {"Backup", "Formulare", "Download"})
+        if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 bool CommitDurably(QSaveFile &file)
 {
     if (!file.commit())
