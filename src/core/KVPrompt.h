@@ -48,6 +48,11 @@ public:
     virtual QString askText(const QString &caption, const QString &prompt, const QString &value = {}) = 0;
     virtual QString openFileName(const QString &caption, const QString &folder, const QString &filter) = 0;
     virtual QString saveFileName(const QString &caption, const QString &proposal, const QString &filter) = 0;
+    // A file the program writes for the user (PDF, archive, export, list): a
+    // target on the program's own data is refused with a message and the save
+    // dialog comes again. reading: the file the output is made from, if any.
+    QString saveOutputFileName(const QString &caption, const QString &proposal, const QString &filter,
+                               const QString &reading = {});
     virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
     virtual void showWaitInfo(const QString &text) = 0;
     virtual void hideWaitInfo() = 0;

@@ -1,6 +1,7 @@
 #include "exchange/KVDbfWriter.h"
 
 #include "core/KVDate.h"
+#include "core/KVOutputGuard.h"
 #include "exchange/KVExchangeError.h"
 
 #include <QDate>
@@ -30,7 +31,7 @@ void putLongWord(QByteArray &bytes, int at, quint32 value)
 
 void saveFile(const QString &fileName, const QByteArray &bytes)
 {
-    QSaveFile file(fileName);
+    TKVOutputFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw TKVExchangeError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden. (%2)")
                                    .arg(QDir::toNativeSeparators(fileName), file.errorString()));

@@ -1,5 +1,6 @@
 #include "exchange/KVXmlExport.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVProg.h"
 #include "core/db/KVStudentTable.h"
 #include "exchange/KVExchangeError.h"
@@ -135,7 +136,7 @@ int ExportXml(const TdmData &data, const QString &schoolYear, const QString &fil
                                                               QuoteIdentifier(StudentTableName), condition));
     statement.BindAll(params);
 
-    QSaveFile file(fileName);
+    TKVOutputFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         throw TKVExchangeError(QStringLiteral("Die Datei %1 kann nicht geschrieben werden. (%2)")
                                    .arg(QDir::toNativeSeparators(fileName), file.errorString()));

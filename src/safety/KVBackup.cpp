@@ -86,7 +86,7 @@ QString BackupFolderOf(const TKVProg &prog)
 QString AskBackupFileName(const TKVProg &prog, const QString &database, const QString &title)
 {
     const QString proposal = JoinPath(BackupFolderOf(prog), ProposedBackupName(prog.BackupPrefix, database, QDateTime::currentDateTime()));
-    QString file = KVPrompt().saveFileName(title, proposal, QStringLiteral("KVS Sicherungsdatei (*.zip)"));
+    QString file = KVPrompt().saveOutputFileName(title, proposal, QStringLiteral("KVS Sicherungsdatei (*.zip)"));
     if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".zip");
     return file;

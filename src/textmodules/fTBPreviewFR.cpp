@@ -128,7 +128,7 @@ void TfrmTBPreviewFR::print()
 
 void TfrmTBPreviewFR::exportPdf()
 {
-    const QString fileName = KVPrompt().saveFileName(
+    const QString fileName = KVPrompt().saveOutputFileName(
         QStringLiteral("PDF-Datei speichern unter..."),
         JoinPath(SpecialFolder(TKVSpecialFolder::Documents), QStringLiteral("Textbausteine.pdf")),
         QStringLiteral("PDF-Datei (*.pdf)"));
