@@ -33,6 +33,7 @@ private slots:
     void writeAccessGrantedLeavesNoProbe();
     void recycleBinIsTheUsersEvenBeforeItsDataFolderExists();
     void codePagesConvertUmlautsAndEuro();
+    void countsTakeTheSingularForOne();
     void iniFileFollowsProfileSemantics();
     void iniFileKeepsForeignContentInPlace();
 };
@@ -182,6 +183,15 @@ void TestCoreHelpers::recycleBinIsTheUsersEvenBeforeItsDataFolderExists()
 #else
     QSKIP("The freedesktop trash is a Linux matter.");
 #endif
+}
+
+void TestCoreHelpers::countsTakeTheSingularForOne()
+{
+    const QString page = QStringLiteral("Seite");
+    const QString pages = QStringLiteral("Seiten");
+    QCOMPARE(CountedNoun(0, page, pages), QStringLiteral("0 Seiten"));
+    QCOMPARE(CountedNoun(1, page, pages), QStringLiteral("1 Seite"));
+    QCOMPARE(CountedNoun(2, page, pages), QStringLiteral("2 Seiten"));
 }
 
 void TestCoreHelpers::codePagesConvertUmlautsAndEuro()
