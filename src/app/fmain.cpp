@@ -5,6 +5,7 @@
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
 #include "core/Progini.h"
+#include "core/widgets/KVPrinterIcon.h"
 #include "core/widgets/KVProgramIcon.h"
 #include "core/widgets/KVStatusSymbols.h"
 #include "core/widgets/KVWindowPlacementUi.h"
@@ -159,12 +160,15 @@ void TfrmMain::createCommands()
             StartPrintout(*choice, this);
         RefreshData();
     }, QStringLiteral("Formular drucken"));
+    acDrucken->setShortcut(QKeySequence::Print);
     acBeenden = command("acBeenden", QStringLiteral("&Beenden"), [this] { close(); });
+    acBeenden->setShortcut(Qt::CTRL | Qt::Key_Q);
 
     acSchuelerdaten = command("acSchuelerdaten", QStringLiteral("&Schülerdaten"), [this] {
         TfrmDatenblatt::Execute(this);
         RefreshData(); // the sheet moves the cursor and may add or delete pupils
     }, QStringLiteral("Schülerdaten eingeben"));
+    acSchuelerdaten->setShortcut(Qt::Key_F2);
     acEmpfehlung = command("acEmpfehlung", QStringLiteral("Empfehlung"), [this] {
         if (m_data.tbDaten().IsEmpty()) {
             TKVTaskDialog noPupils;
@@ -445,7 +449,7 @@ void TfrmMain::createToolBar()
 
     const auto icon = [this](QStyle::StandardPixmap pixmap) { return style()->standardIcon(pixmap); };
     acSchuelerdaten->setIcon(icon(QStyle::SP_FileDialogDetailedView));
-    acDrucken->setIcon(icon(QStyle::SP_DialogSaveButton));
+    acDrucken->setIcon(PrinterIcon());
     acStatistik->setIcon(icon(QStyle::SP_FileDialogInfoView));
     acSuchen->setIcon(icon(QStyle::SP_FileDialogContentsView));
     acTextbausteine->setIcon(icon(QStyle::SP_FileIcon));

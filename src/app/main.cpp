@@ -71,6 +71,10 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     QApplication app(argc, argv);
     UseGermanLanguage(app);
     InstallPrompts(std::make_unique<TKVWidgetPrompts>());
+    // A second start hands over before it asks anything.
+    TKVInstanceGuard guard(kApplicationTitle);
+    if (!guard.Acquire())
+        return ExitSuccess;
     TKVProg prog(QCoreApplication::applicationFilePath());
     TempFolderCleanup cleanup{prog};
     prog.DataFolderOverride = options.dataFolder;
@@ -89,10 +93,6 @@ int runWindow(int argc, char *argv[], const TKVStartOptions &options, const QStr
     TdmData data(prog);
     SetDataModule(&data);
     LoadTextModulesWithSchools(data);
-
-    TKVInstanceGuard guard(kApplicationTitle);
-    if (!guard.Acquire())
-        return ExitSuccess; // the running instance came to the front
 
     ReadSettings(prog);
     if (!prog.DataFolderOverride.isEmpty() && !prog.EnsureDataFolder())

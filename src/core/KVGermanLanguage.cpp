@@ -43,3 +43,17 @@ void UseGermanSystemDates()
     qputenv("LC_TIME", "de_DE.UTF-8");
 #endif
 }
+
+QString CountedNoun(qsizetype count, const QString &singular, const QString &plural)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular : plural);
+}
+
+QString AdministratorWord()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("Windows-Administrator");
+#else
+    return QStringLiteral("Administrator");
+#endif
+}

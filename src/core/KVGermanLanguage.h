@@ -3,6 +3,8 @@
 // (files, printing, the calendar, the text-field menus) in German, and dates,
 // numbers and month names in the German form.
 
+#include <QString>
+
 class QCoreApplication;
 
 // Makes German the default locale and loads Qt's German translation, from
@@ -18,3 +20,10 @@ bool UseGermanLanguage(QCoreApplication &app);
 // (a LC_ALL is spread over the categories it stood for). Windows takes the
 // user's own setting, which is left alone.
 void UseGermanSystemDates();
+
+// Who may change what a user may not: "Windows-Administrator" on Windows,
+// "Administrator" elsewhere.
+QString AdministratorWord();
+
+// A count with its noun: "1 Seite", "2 Seiten", "0 Seiten".
+QString CountedNoun(qsizetype count, const QString &singular, const QString &plural);

@@ -1,6 +1,7 @@
 #include "core/KVInstanceGuard.h"
 
 #include "core/KVPaths.h"
+#include "core/KVPrompt.h"
 
 #include <QCryptographicHash>
 #include <QLocalServer>
@@ -12,6 +13,7 @@ constexpr int kHandOverTimeoutMs = 2000;
 
 TKVInstanceGuard::TKVInstanceGuard(const QString &applicationTitle, QObject *parent)
     : QObject(parent)
+    , m_title(applicationTitle)
 {
     // One guard per user: several users on one machine each run their own instance.
     const QByteArray key = (applicationTitle + QLatin1Char('|') + CurrentUserName()).toUtf8();
@@ -28,6 +30,7 @@ bool TKVInstanceGuard::Acquire()
         probe.write("activate\n");
         probe.waitForBytesWritten(kHandOverTimeoutMs);
         probe.disconnectFromServer();
+        KVPrompt().message(QStringLiteral("Das Programm läuft bereits"), m_title);
         return false;
     }
 

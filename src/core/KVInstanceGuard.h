@@ -1,7 +1,7 @@
 #pragma once
 // One running instance per user: the first instance listens on a local socket
 // named after the application title; a later start hands over to it (the
-// first window comes to the front) and ends.
+// first window comes to the front), says so and ends.
 
 #include <QObject>
 #include <QString>
@@ -16,7 +16,7 @@ public:
     ~TKVInstanceGuard() override;
 
     // True when this is the first instance; false after the running instance
-    // was asked to come to the front.
+    // was asked to come to the front and the user was told so.
     bool Acquire();
     QString ServerName() const { return m_serverName; }
 
@@ -24,6 +24,7 @@ signals:
     void activationRequested();
 
 private:
+    QString m_title;
     QString m_serverName;
     QLocalServer *m_server = nullptr;
 };

@@ -111,6 +111,10 @@ bool DeleteToRecycleBin(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return false;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // Without the user's data folder Qt makes its trash in the working folder.
+    ForceFolder(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+#endif
     QString unused;
     if (QFile::moveToTrash(path, &unused))
         return true;
@@ -257,6 +261,14 @@ bool CheckWriteAccess(const QString &folder, bool warn)
         KVPrompt().taskDialog(dialog);
     }
     return ok;
+}
+
+bool IsProgramDataFolder(const QString &name)
+{
+    for (const char *own : {"Backup", "Formulare", "Download"})
+        if (name.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 bool CommitDurably(QSaveFile &file)

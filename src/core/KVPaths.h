@@ -29,6 +29,9 @@ bool ExtractDataResource(const QString &name, const QString &file);
 bool CopyResourceFolder(const QString &resourceFolder, const QString &targetFolder);
 bool RunProgram(const QString &file, const QStringList &parameters = {});
 bool CheckWriteAccess(const QString &folder, bool warn);
+// A sub-folder of the data folder that belongs to the program, not to a
+// school: "Backup", "Formulare" and the form downloads, in any letter case.
+bool IsProgramDataFolder(const QString &name);
 
 // Gives a file written through QSaveFile its name for good: its content is on
 // the disk before it takes the name (QSaveFile syncs it), and the folder's new

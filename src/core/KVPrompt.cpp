@@ -1,6 +1,7 @@
 #include "core/KVPrompt.h"
 
 #include "core/KVConsolePrompts.h"
+#include "core/KVOutputGuard.h"
 
 #include <QRegularExpression>
 
@@ -22,6 +23,19 @@ std::unique_ptr<TKVPrompts> InstallPrompts(std::unique_ptr<TKVPrompts> prompts)
     std::unique_ptr<TKVPrompts> previous = std::move(installed());
     installed() = std::move(prompts);
     return previous;
+}
+
+QString TKVPrompts::saveOutputFileName(const QString &caption, const QString &proposal, const QString &filter,
+                                       const QString &reading)
+{
+    QString fileName = proposal;
+    for (;;) {
+        fileName = saveFileName(caption, fileName, filter);
+        const QString refusal = OutputTargetRefusal(fileName, reading);
+        if (refusal.isEmpty())
+            return fileName;
+        message(refusal + QStringLiteral("\r\n\r\nBitte wählen Sie einen anderen Speicherort."), {}, TKVPromptIcon::Warning);
+    }
 }
 
 QString PlainPromptText(const QString &markup)

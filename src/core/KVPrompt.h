@@ -50,6 +50,11 @@ public:
     // selectedFilter, when given: the filter shown first, and on return the one chosen.
     virtual QString saveFileName(const QString &caption, const QString &proposal, const QString &filter,
                                  QString *selectedFilter = nullptr) = 0;
+    // A file the program writes for the user (PDF, archive, export, list): a
+    // target on the program's own data is refused with a message and the save
+    // dialog comes again. reading: the file the output is made from, if any.
+    QString saveOutputFileName(const QString &caption, const QString &proposal, const QString &filter,
+                               const QString &reading = {});
     virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
     virtual void showWaitInfo(const QString &text) = 0;
     virtual void hideWaitInfo() = 0;

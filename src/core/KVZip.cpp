@@ -1,5 +1,6 @@
 #include "core/KVZip.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVPaths.h"
 #include "core/KVProcessLives.h"
 #include "core/KVProgress.h"
@@ -124,6 +125,11 @@ bool IsBareName(const QString &entryName)
 TKVZipWriter::TKVZipWriter(const QString &fileName) : m_fileName(fileName)
 {
     const QFileInfo target(fileName);
+    if (const QString refusal = OutputTargetRefusal(fileName); !refusal.isEmpty()) {
+        m_fault = TKVZipFault::Io;
+        m_error = refusal;
+        return;
+    }
     if (target.isDir()) {
         m_fault = TKVZipFault::Io;
         // libzip would only say that the operation is not supported.

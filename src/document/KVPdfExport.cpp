@@ -1,5 +1,6 @@
 #include "document/KVPdfExport.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVPaths.h"
 #include "core/KVPrompt.h"
 #include "document/KVDocument.h"
@@ -75,7 +76,7 @@ QByteArray pdfText(const QString &text)
 
 KVPdfExport::KVPdfExport(const QString &fileName, const QString &producer)
     : m_producer(producer)
-    , m_file(std::make_unique<QSaveFile>(fileName))
+    , m_file(std::make_unique<TKVOutputFile>(fileName))
 {
     if (!m_file->open(QIODevice::WriteOnly)) {
         fail(writeError(m_file->errorString()));

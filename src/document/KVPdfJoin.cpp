@@ -1,5 +1,6 @@
 #include "document/KVPdfJoin.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVPaths.h"
 #include "document/KVPdfExport.h"
 
@@ -601,7 +602,7 @@ bool join(const QStringList &parts, const QString &fileName, QString &error)
     }
     kids += ']';
 
-    QSaveFile file(fileName);
+    TKVOutputFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         error = KVPdfExport::writeError(file.errorString());
         return false;

@@ -1,5 +1,6 @@
 #include "document/KVSerialPdf.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVProgress.h"
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
@@ -38,7 +39,10 @@ KVSerialPdf::KVSerialPdf(const KVDocument &templateDocument, const QString &file
     m_freeParts.release(threads + 1);
     // As many parts as threads, so they all finish at about the same time.
     m_recordsPerPart = qBound(kMinRecordsPerPart, (recordCount + threads - 1) / threads, kMaxRecordsPerPart);
-    if (!m_folder.isValid()) {
+    if (const QString refusal = OutputTargetRefusal(fileName, m_templateFile); !refusal.isEmpty()) {
+        m_error = KVPdfExport::writeError(refusal);
+        m_failed = true;
+    } else if (!m_folder.isValid()) {
         m_error = KVPdfExport::writeError(m_folder.errorString());
         m_failed = true;
     }

@@ -237,7 +237,7 @@ QString ClassFileExportedText(const QString &fileName, const QString &klasse)
 {
     return QStringLiteral("Die Klassendatei \"%1\" wurde erstellt.\r\n\r\nDiese Datei enthält alle Schülerdaten der Klasse %2,\r\n"
                           "die Schuldaten, Textbausteine und Formulare\r\n\r\nAuf anderen Rechnern können Sie diese Daten\r\n"
-                          "über \"Klassendatei einlesen..\" einlesen.")
+                          "über \"Klassendatei einlesen...\" einlesen.")
         .arg(QFileInfo(fileName).fileName(), klasse);
 }
 

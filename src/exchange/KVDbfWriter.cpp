@@ -1,6 +1,7 @@
 #include "exchange/KVDbfWriter.h"
 
 #include "core/KVDate.h"
+#include "core/KVOutputGuard.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVWriteFailure.h"
 
@@ -155,8 +156,8 @@ void TKVDbfWriter::Close()
 {
     // Both files are written before either replaces its target, so that a
     // failure leaves the old pair together.
-    QSaveFile table(m_fileName);
-    QSaveFile memo(MemoFileName(m_fileName));
+    TKVOutputFile table(m_fileName);
+    TKVOutputFile memo(MemoFileName(m_fileName));
     writeBeside(table, header() + m_records + '\x1a');
     if (m_hasMemo)
         writeBeside(memo, m_memo);

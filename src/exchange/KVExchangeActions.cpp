@@ -123,8 +123,8 @@ void RunXmlGradesImport(TdmData &data, TKVProgress &progress)
 
 void RunXmlExport(TdmData &data, const QString &schoolYear, TKVProgress &progress)
 {
-    const QString fileName = KVPrompt().saveFileName(QStringLiteral("Daten speichern unter..."), XmlExportFileName(schoolYear),
-                                                     QStringLiteral("XML-Datei (*.xml)"));
+    const QString fileName = KVPrompt().saveOutputFileName(QStringLiteral("Daten speichern unter..."), XmlExportFileName(schoolYear),
+                                                           QStringLiteral("XML-Datei (*.xml)"));
     if (fileName.isEmpty())
         return;
     try {
@@ -146,8 +146,8 @@ void RunXmlExport(TdmData &data, const QString &schoolYear, TKVProgress &progres
 
 void RunDbaseExport(TdmData &data, TKVProgress &progress)
 {
-    const QString fileName = KVPrompt().saveFileName(QStringLiteral("Laufbahnempfehlungen speichern unter..."),
-                                                     QStringLiteral("laufbahn.dbf"), QStringLiteral("dBase IV-Datei (*.dbf)"));
+    const QString fileName = KVPrompt().saveOutputFileName(QStringLiteral("Laufbahnempfehlungen speichern unter..."),
+                                                           QStringLiteral("laufbahn.dbf"), QStringLiteral("dBase IV-Datei (*.dbf)"));
     if (fileName.isEmpty())
         return;
     TKVCodePage codePage = TKVCodePage::Oem850;

@@ -1,5 +1,6 @@
 #include "exchange/KVXmlExport.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
 #include "core/db/KVDbError.h"
@@ -11,7 +12,6 @@
 #include "model/Data.h"
 
 #include <QDir>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -143,7 +143,7 @@ int ExportXml(const TdmData &data, const QString &schoolYear, const QString &fil
                                                                   QuoteIdentifier(StudentTableName), condition));
         statement.BindAll(params);
 
-        QSaveFile file(fileName);
+        TKVOutputFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             throw WriteFailure(fileName, file.errorString());
         const TKVProgressRun run(progress, QStringLiteral("Schülerdaten werden exportiert"), count);

@@ -173,9 +173,9 @@ void TfrmKlassendateiAustauschen::setBusy(bool busy)
 void TfrmKlassendateiAustauschen::exportClassFile()
 {
     const QString klasse = cbKlasse->currentText();
-    const QString fileName = KVPrompt().saveFileName(QStringLiteral("Klassendatei speichern unter"),
-                                                     JoinPath(SpecialFolder(TKVSpecialFolder::Documents), ClassFileName(klasse)),
-                                                     QStringLiteral("Klassendatei (*.dat)"));
+    const QString fileName = KVPrompt().saveOutputFileName(QStringLiteral("Klassendatei speichern unter"),
+                                                           JoinPath(SpecialFolder(TKVSpecialFolder::Documents), ClassFileName(klasse)),
+                                                           QStringLiteral("Klassendatei (*.dat)"));
     if (fileName.isEmpty())
         return;
     setBusy(true);

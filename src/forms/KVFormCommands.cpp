@@ -1,6 +1,7 @@
 #include "forms/KVFormCommands.h"
 
 #include "core/KVCommandLine.h"
+#include "core/KVGermanLanguage.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVProgress.h"
@@ -150,8 +151,8 @@ int writePdf(const QStringList &arguments, TKVCommandContext &context)
         context.err << pdf.ErrorString() << "\n";
         return ExitFailure;
     }
-    context.out << pupils << " Schüler, " << pdf.PageCount() << " Seiten: " << QDir::toNativeSeparators(options.output)
-                << "\n";
+    context.out << pupils << " Schüler, " << CountedNoun(pdf.PageCount(), QStringLiteral("Seite"), QStringLiteral("Seiten"))
+                << ": " << QDir::toNativeSeparators(options.output) << "\n";
     return ExitSuccess;
 }
 

@@ -46,20 +46,25 @@ QString fieldText(const TKVTable &table, const char *field)
 
 QString PupilPdfFileName(const QString &klasse, const QString &name, const QString &vorname)
 {
+    return PortableFileName({klasse, name, vorname}, QLatin1Char('_'), QStringLiteral("pdf"));
+}
+
+QString PortableFileName(const QStringList &texts, QChar separator, const QString &extension)
+{
     QStringList parts;
-    for (const QString &text : {klasse, name, vorname}) {
+    for (const QString &text : texts) {
         const QString part = fileNamePart(text);
         if (!part.isEmpty())
             parts.append(part);
     }
-    QString stem = parts.join(QLatin1Char('_'));
+    QString stem = parts.join(separator);
     while (stem.endsWith(QLatin1Char('.')) || stem.endsWith(QLatin1Char(' ')))
         stem.chop(1);
     if (stem.isEmpty())
         stem = QStringLiteral("Schüler");
     if (isDeviceName(stem))
         stem += QLatin1Char('_');
-    return stem + QStringLiteral(".pdf");
+    return stem + QLatin1Char('.') + extension;
 }
 
 QStringList NumberDuplicateFileNames(const QStringList &fileNames)

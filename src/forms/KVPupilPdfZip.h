@@ -47,6 +47,8 @@ private:
 // name go, and a device name (CON, NUL, COM1, ...) gets a "_" appended.
 // Letters stay as they are (umlauts included); entries are stored in UTF-8.
 QString PupilPdfFileName(const QString &klasse, const QString &name, const QString &vorname);
+// A file name of texts joined by separator, each made usable as above.
+QString PortableFileName(const QStringList &texts, QChar separator, const QString &extension);
 
 // The names in their order, each name that an earlier one already took
 // (letter case aside, as on Windows) numbered before its extension:

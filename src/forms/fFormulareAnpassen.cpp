@@ -1,5 +1,6 @@
 #include "forms/fFormulareAnpassen.h"
 
+#include "core/KVGermanLanguage.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
@@ -60,8 +61,8 @@ void CustomizeForms(TKVProg &prog, QWidget *mainWindow)
                        "Formularordner des Programms gespeichert:<br><br>")
         + prog.FormsFolder() + QStringLiteral("<br><br>")
         + QStringLiteral("<B>Der Zugriff auf den Formularordner kann für normale Benutzer gesperrt sein.<br><br>")
-        + QStringLiteral("Zum Bearbeiten von Formularen und Listen muss KVS Deredozidivozidivevirev von einem "
-                         "Windows-Administrator oder einem Benutzer mit entsprechenden Zugriffsrechten gestartet werden.</B> ")
+        + QStringLiteral("Zum Bearbeiten von Formularen und Listen muss KVS Deredozidivozidivevirev von einem ")
+        + AdministratorWord() + QStringLiteral(" oder einem Benutzer mit entsprechenden Zugriffsrechten gestartet werden.</B> ")
         + QStringLiteral("<br><br>Zusätzlich besteht die Möglichkeit, einen eigenen Briefkopf zu erstellen, der dann beim "
                          "Druck automatisch in alle vorhandenen Formulare eingefügt wird.")
         + QStringLiteral(" Dieser Briefkopf kann von jedem Benutzer bearbeitet werden.");

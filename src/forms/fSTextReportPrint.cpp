@@ -1,12 +1,13 @@
 #include "forms/fSTextReportPrint.h"
 
+#include "core/KVPaths.h"
 #include "core/KVPrompt.h"
 #include "core/KVProgress.h"
 #include "core/KVWaitCursor.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVTable.h"
 #include "core/widgets/KVProgramIcon.h"
-#include "document/KVPdfExport.h"
+#include "document/KVDocument.h"
 #include "forms/KVFileViewer.h"
 #include "forms/KVFormOutput.h"
 #include "forms/KVFormReport.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +31,13 @@
 #include <utility>
 
 namespace {
+
+// Where the last file of this run went; the user's documents folder before that.
+QString &lastOutputFolder()
+{
+    static QString folder;
+    return folder;
+}
 
 TKVPrinterSetup &installedSetup()
 {
@@ -188,13 +197,57 @@ bool TfrmSTextReportPrint::confirmRunOverAll()
     return KVPrompt().taskDialog(findings) == findings.buttons.first();
 }
 
+QString TfrmSTextReportPrint::proposedFileName(const QString &extension) const
+{
+    const TKVTable &pupils = m_data.tbDaten();
+    const QString form = m_report.Template() ? QFileInfo(m_report.Template()->fileName()).completeBaseName()
+                                             : QStringLiteral("Gutachtenliste");
+    const QString who = rbAlle->isChecked()
+        ? pupils.FieldValue(QStringLiteral("Klasse")).toString()
+        : pupils.FieldValue(QStringLiteral("Name")).toString() + QLatin1Char(' ')
+            + pupils.FieldValue(QStringLiteral("Vorname")).toString();
+    QString &folder = lastOutputFolder();
+    if (folder.isEmpty())
+        folder = SpecialFolder(TKVSpecialFolder::Documents);
+    return JoinPath(folder, PortableFileName({form, who}, QLatin1Char(' '), extension));
+}
+
 QString TfrmSTextReportPrint::askFileName(const QString &extension, const QString &filter)
 {
-    QString fileName = KVPrompt().saveFileName(QStringLiteral("Dokument speichern unter..."),
-                                               QStringLiteral("*.") + extension, filter);
-    if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+    QString fileName = KVPrompt().saveOutputFileName(QStringLiteral("Dokument speichern unter..."),
+                                                     proposedFileName(extension), filter,
+                                                     m_report.Template() ? m_report.Template()->fileName() : QString());
+    if (fileName.isEmpty())
+        return fileName;
+    if (QFileInfo(fileName).suffix().isEmpty())
         fileName += QLatin1Char('.') + extension;
+    lastOutputFolder() = QFileInfo(fileName).absolutePath();
     return fileName;
+}
+
+void TfrmSTextReportPrint::reportWritten(const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    TKVTaskDialog done;
+    done.icon = TKVPromptIcon::Information;
+    done.instruction = QStringLiteral("Datei gespeichert");
+    done.content = QStringLiteral("Die Datei<br><br><b>%1</b><br><br>wurde in folgendem Ordner gespeichert:<br><br><b>%2</b>")
+                       .arg(file.fileName().toHtmlEscaped(), QDir::toNativeSeparators(file.absolutePath()).toHtmlEscaped());
+    const QString openFile = QStringLiteral("Datei öffnen");
+    const QString openFolder = QStringLiteral("Ordner öffnen");
+    done.buttons = {openFile, openFolder, QStringLiteral("Schließen")};
+    const QString chosen = KVPrompt().taskDialog(done);
+    if (chosen == openFile)
+        OpenInViewer(file.absoluteFilePath());
+    else if (chosen == openFolder)
+        OpenInViewer(file.absolutePath());
+}
+
+void TfrmSTextReportPrint::reportFailure(const TKVFormOutput &output, const QString &fileName)
+{
+    if (!output.ErrorString().isEmpty()) // empty when the user stopped the run
+        KVPrompt().message(output.ErrorString() + QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(fileName), QString(),
+                           TKVPromptIcon::Error);
 }
 
 void TfrmSTextReportPrint::print()
@@ -239,10 +292,9 @@ void TfrmSTextReportPrint::writePdf()
         setRunning(false);
     }
     if (written)
-        OpenInViewer(fileName);
+        reportWritten(fileName);
     else
-        KVPrompt().message(KVPdfExport::writeError() + QStringLiteral("\r\n\r\n") + fileName, QString(),
-                           TKVPromptIcon::Error);
+        reportFailure(output, fileName);
     reject();
 }
 
@@ -260,7 +312,9 @@ void TfrmSTextReportPrint::writeZip()
         written = output.WritePupilZip(fileName, progress);
         setRunning(false);
     }
-    if (!written && !output.ErrorString().isEmpty())
-        KVPrompt().message(output.ErrorString(), QString(), TKVPromptIcon::Error);
+    if (written)
+        reportWritten(fileName);
+    else
+        reportFailure(output, fileName);
     reject();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The print dialog of the form preview "Drucken": the current pupil or all
 // selected pupils (one print job or one per pupil), on a printer chosen in
-// the system's print dialog, or into a PDF file that is opened afterwards,
-// or one PDF per pupil into a ZIP file. Before a run over all pupils the
+// the system's print dialog, or into a PDF file, or one PDF per pupil into a
+// ZIP file; a written file is confirmed with the offer to open it or its folder. Before a run over all pupils the
 // user sees what the check of their justifications found and may go on.
 // Printing closes the dialog as accepted, a file as cancelled, so that no
 // printing follows it.
@@ -17,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class TdmData;
+class TKVFormOutput;
 class TKVFormReport;
 
 class TfrmSTextReportPrint : public QDialog
@@ -30,8 +31,13 @@ private:
     void print();
     void writePdf();
     void writeZip();
+    // "<form> <class or name>.<extension>" in the folder used last.
+    QString proposedFileName(const QString &extension) const;
     // The file the user names, with the extension added when left out; empty when cancelled.
     QString askFileName(const QString &extension, const QString &filter);
+    // Says where the file went and offers to open it or its folder.
+    void reportWritten(const QString &fileName);
+    void reportFailure(const TKVFormOutput &output, const QString &fileName);
     // False when the user stops before a run over all pupils.
     bool confirmRunOverAll();
     void setRunning(bool running);

@@ -1,6 +1,7 @@
 #include "lists/KVListCommands.h"
 
 #include "core/KVCommandLine.h"
+#include "core/KVGermanLanguage.h"
 #include "core/KVProg.h"
 #include "core/db/KVDbError.h"
 #include "document/KVDocument.h"
@@ -118,7 +119,8 @@ int writeList(const QStringList &arguments, TKVCommandContext &context)
         context.err << dbError.Message() << "\n";
         return ExitFailure;
     }
-    context.out << name << ", " << pages << " Seiten: " << QDir::toNativeSeparators(output) << "\n";
+    context.out << name << ", " << CountedNoun(pages, QStringLiteral("Seite"), QStringLiteral("Seiten")) << ": "
+                << QDir::toNativeSeparators(output) << "\n";
     return ExitSuccess;
 }
 

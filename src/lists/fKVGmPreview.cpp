@@ -255,8 +255,8 @@ void TfrmKVGmPreview::Print()
 
 void TfrmKVGmPreview::SavePdf()
 {
-    QString fileName = KVPrompt().saveFileName(QStringLiteral("Dokument speichern unter..."),
-                                               m_jobTitle + QStringLiteral(".pdf"), QStringLiteral("PDF-Datei (*.pdf)"));
+    QString fileName = KVPrompt().saveOutputFileName(QStringLiteral("Dokument speichern unter..."),
+                                                     m_jobTitle + QStringLiteral(".pdf"), QStringLiteral("PDF-Datei (*.pdf)"));
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())

@@ -105,8 +105,7 @@ QStringList TdmData::SchoolNames(const QString &dataFolder)
     const QStringList folders = QDir(dataFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     // Folders starting with a dot are the program's own work in progress, never schools.
     for (const QString &name : folders)
-        if (name.toUpper() != QLatin1String("BACKUP") && name.toUpper() != QLatin1String("FORMULARE")
-            && !name.startsWith(QLatin1Char('.')))
+        if (!IsProgramDataFolder(name) && !name.startsWith(QLatin1Char('.')))
             names << name;
     return names;
 }

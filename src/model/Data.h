@@ -33,7 +33,7 @@ public:
     // What the user is told when a school name is a path.
     static QString SchoolNameError(const QString &name);
     // The sub-folders of the data folder that may be schools, sorted by name
-    // ("Backup" and "Formulare" are never offered).
+    // (the program's own folders are never offered).
     static QStringList SchoolNames(const QString &dataFolder);
 
     bool OpenSchool(bool exclusive = false);

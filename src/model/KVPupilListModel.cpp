@@ -15,7 +15,7 @@ struct Column
 };
 
 constexpr Column kColumns[] = {
-    {"M", "M", 29},          {"SNR", "SNR", 65},           {"NameVorname", "NameVorname", 143},
+    {"M", "M", 29},          {"SNR", "SNR", 65},           {"NameVorname", "Name, Vorname", 143},
     {"Geschlecht", "G", 32}, {"Klasse", "Klasse", 60},     {"Schuljahr", "Schuljahr", 84},
     {"HJ_SF", "TK", 36},     {"EW_SF", "EW", 36},          {"EM_SF", "SE", 47},
     {"AM_SF", "AM", 36},     {"RM_SF", "KM", 45},

@@ -1,5 +1,6 @@
 #include "safety/KVBackup.h"
 
+#include "core/KVGermanLanguage.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVProgress.h"
@@ -86,7 +87,7 @@ QString BackupFolderOf(const TKVProg &prog)
 QString AskBackupFileName(const TKVProg &prog, const QString &database, const QString &title)
 {
     const QString proposal = JoinPath(BackupFolderOf(prog), ProposedBackupName(prog.BackupPrefix, database, QDateTime::currentDateTime()));
-    QString file = KVPrompt().saveFileName(title, proposal, QStringLiteral("KVS Sicherungsdatei (*.zip)"));
+    QString file = KVPrompt().saveOutputFileName(title, proposal, QStringLiteral("KVS Sicherungsdatei (*.zip)"));
     if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".zip");
     return file;
@@ -166,7 +167,8 @@ bool ReportBackup(const TKVBackupOutcome &outcome, const QString &archive)
     dialog.content = QStringLiteral("Eine Sicherungsdatei mit dem Namen<br><br><b>") + info.fileName() + QStringLiteral("</b><br><br>")
         + QStringLiteral("wurde in folgendem Ordner gespeichert:<br><br><b>")
         + QDir::toNativeSeparators(IncludeBackslash(info.absolutePath())) + QStringLiteral("</b><br><br>")
-        + QStringLiteral("(Die Sicherungsdatei enthält ") + QString::number(outcome.files) + QStringLiteral(" Einzeldateien)");
+        + QStringLiteral("(Die Sicherungsdatei enthält ")
+        + CountedNoun(outcome.files, QStringLiteral("Einzeldatei"), QStringLiteral("Einzeldateien")) + QLatin1Char(')');
     KVPrompt().taskDialog(dialog);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "safety/KVSafetyCommands.h"
 
 #include "core/KVCommandLine.h"
+#include "core/KVGermanLanguage.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVProgress.h"
@@ -101,7 +102,7 @@ int makeBackup(const QStringList &arguments, TKVCommandContext &context)
     switch (outcome.status) {
     case TKVBackupOutcome::Done:
         context.out << "Sicherungsdatei " << QDir::toNativeSeparators(request.archive) << " geschrieben ("
-                    << outcome.files << " Einzeldateien).\n";
+                    << CountedNoun(outcome.files, QStringLiteral("Einzeldatei"), QStringLiteral("Einzeldateien")) << ").\n";
         return ExitSuccess;
     case TKVBackupOutcome::NoFiles:
     case TKVBackupOutcome::Cancelled:
@@ -193,8 +194,8 @@ int verifyBackup(const QStringList &arguments, TKVCommandContext &context)
         context.err << WithReason(QStringLiteral("Die Sicherungsdatei enthält fehlerhafte Dateien."), reader.errorString()) << "\n";
         return ExitFailure;
     }
-    context.out << "Sicherungsdatei in Ordnung: Datenbank " << contents.database << ", " << contents.entries
-                << " Einzeldateien.\n";
+    context.out << "Sicherungsdatei in Ordnung: Datenbank " << contents.database << ", "
+                << CountedNoun(contents.entries, QStringLiteral("Einzeldatei"), QStringLiteral("Einzeldateien")) << ".\n";
     if (contents.comment != context.prog.BackupComment)
         context.out << "Hinweis: Die Sicherungsdatei wurde mit einer anderen Programmversion erstellt.\n";
     return ExitSuccess;

@@ -234,7 +234,8 @@ QWidget *TfrmKVDBBackup::createSpeichern()
     page->setObjectName(QStringLiteral("tbsSpeichern"));
     rbStandard = new QRadioButton(QStringLiteral(" <Standardordner>"), page);
     rbStandard->setObjectName(QStringLiteral("rbStandard"));
-    rbProgramm = new QRadioButton(QStringLiteral(" <Programmordner>\\Daten   (bei USB-Stick-Version)"), page);
+    rbProgramm = new QRadioButton(QStringLiteral(" ") + QDir::toNativeSeparators(QStringLiteral("<Programmordner>/Daten"))
+                                     + QStringLiteral("   (bei USB-Stick-Version)"), page);
     rbProgramm->setObjectName(QStringLiteral("rbProgramm"));
     rbEigene = new QRadioButton(QStringLiteral(" <Eigene Dateien>"), page);
     rbEigene->setObjectName(QStringLiteral("rbEigene"));

@@ -1,5 +1,6 @@
 #include "textmodules/KVTBListReport.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVPaths.h"
 #include "textmodules/KVTBListModel.h"
 #include "textmodules/KVTextbau.h"
@@ -238,7 +239,7 @@ void TKVTBListReport::Print(QPagedPaintDevice &device) const
 
 bool TKVTBListReport::WritePdf(const QString &fileName) const
 {
-    QSaveFile file(fileName);
+    TKVOutputFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     {

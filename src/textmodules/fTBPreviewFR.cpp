@@ -1,5 +1,6 @@
 #include "textmodules/fTBPreviewFR.h"
 
+#include "core/KVGermanLanguage.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
@@ -105,7 +106,7 @@ void TfrmTBPreviewFR::rebuild()
 void TfrmTBPreviewFR::showCounts()
 {
     const int pages = m_report->PageCount();
-    lbSeiten->setText(QString::number(pages) + QLatin1Char(' ') + (pages == 1 ? QStringLiteral(" Seite") : QStringLiteral(" Seiten")));
+    lbSeiten->setText(CountedNoun(pages, QStringLiteral("Seite"), QStringLiteral("Seiten")));
     lbAnzahl->setText(QString::number(m_report->ModuleCount()) + QStringLiteral(" Textbausteine"));
 }
 
@@ -128,7 +129,7 @@ void TfrmTBPreviewFR::print()
 
 void TfrmTBPreviewFR::exportPdf()
 {
-    const QString fileName = KVPrompt().saveFileName(
+    const QString fileName = KVPrompt().saveOutputFileName(
         QStringLiteral("PDF-Datei speichern unter..."),
         JoinPath(SpecialFolder(TKVSpecialFolder::Documents), QStringLiteral("Textbausteine.pdf")),
         QStringLiteral("PDF-Datei (*.pdf)"));

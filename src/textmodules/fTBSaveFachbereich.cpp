@@ -69,7 +69,7 @@ int TfrmTBSaveFachbereich::Level() const
 
 void TfrmTBSaveFachbereich::chooseFile()
 {
-    QString fileName = KVPrompt().saveFileName(
+    QString fileName = KVPrompt().saveOutputFileName(
         QStringLiteral("Textbausteindatei speichern unter..."),
         JoinPath(SpecialFolder(TKVSpecialFolder::Documents), QStringLiteral("KVS_Textbausteine.tbs")),
         QStringLiteral("Textbausteindatei (*.tbs)"));

@@ -1,5 +1,6 @@
 #include "updates/fUpdates.h"
 
+#include "core/KVGermanLanguage.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
@@ -85,7 +86,8 @@ TfrmUpdates::TfrmUpdates(QWidget *parent)
                        "Klicken Sie auf [Update suchen], um zu prüfen, ob ein neues Updates verfügar ist.<br>"
                        "Anschließend können Sie entscheiden, ob Sie dieses installieren möchten.<br><br>"
                        "Nach dem Update wird das Programm einmal automatisch neu gestartet.<br><br>"
-                       "Die Installation von Programmupdates muss von einem Windows-Administrator ausgeführt werden."),
+                       "Die Installation von Programmupdates muss von einem ")
+            + AdministratorWord() + QStringLiteral(" ausgeführt werden."),
         panel);
     explanation->setWordWrap(true);
     btUpdate = new QPushButton(QStringLiteral(" Update suchen"), panel);

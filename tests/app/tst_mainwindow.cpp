@@ -9,10 +9,13 @@
 #include "KVScriptedPrompts.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -90,6 +93,15 @@ void TestMainWindow::menusHoldEveryCommandInOrder()
     QCOMPARE(captions(exchange).last(), QStringLiteral("Datenaustausch"));
     QCOMPARE(action(window, "acZeugnisnoten")->shortcut(), QKeySequence(Qt::Key_F8));
     QCOMPARE(action(window, "acSuchen")->shortcut(), QKeySequence(Qt::Key_F7));
+    QCOMPARE(action(window, "acDrucken")->shortcut(), QKeySequence(QKeySequence::Print));
+    QCOMPARE(action(window, "acBeenden")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    QCOMPARE(action(window, "acSchuelerdaten")->shortcut(), QKeySequence(Qt::Key_F2));
+    // Printing shows a printer, not the save button's disk.
+    const QImage printIcon = action(window, "acDrucken")->icon().pixmap(32).toImage();
+    QVERIFY(!printIcon.isNull());
+    QVERIFY(printIcon != window.style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(32).toImage());
+    QCOMPARE(window.findChild<QTableView *>(QStringLiteral("tbDaten"))->model()->headerData(2, Qt::Horizontal).toString(),
+             QStringLiteral("Name, Vorname"));
     QCOMPARE(window.findChild<QToolButton *>(QStringLiteral("btAustausch"))->toolTip(),
              QStringLiteral("Datenaustausch innerhalb der Schule\r\n\r\n\"Zeugnisdatei\" mit allen Schülern und Zeugnissen einer Klasse erzeugen,\r\nzur Mitnahme an andere Rechner."));
 }

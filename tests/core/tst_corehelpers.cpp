@@ -31,7 +31,9 @@ private slots:
     void findsFilesSubFoldersFirstSkippingDotFolders();
     void writeAccessRefusedWarnsWithFolder();
     void writeAccessGrantedLeavesNoProbe();
+    void recycleBinIsTheUsersEvenBeforeItsDataFolderExists();
     void codePagesConvertUmlautsAndEuro();
+    void countsTakeTheSingularForOne();
     void iniFileFollowsProfileSemantics();
     void iniFileKeepsForeignContentInPlace();
 };
@@ -152,6 +154,44 @@ void TestCoreHelpers::writeAccessGrantedLeavesNoProbe()
     QTemporaryDir dir;
     QVERIFY(CheckWriteAccess(dir.path(), true));
     QVERIFY(!QFileInfo::exists(JoinPath(dir.path(), QStringLiteral("test.tmp"))));
+}
+
+void TestCoreHelpers::recycleBinIsTheUsersEvenBeforeItsDataFolderExists()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    QTemporaryDir dir;
+    const QString home = JoinPath(dir.path(), QStringLiteral("home"));
+    const QString work = JoinPath(dir.path(), QStringLiteral("work"));
+    const QString school = JoinPath(home, QStringLiteral("Daten/Musterschule"));
+    QVERIFY(QDir().mkpath(school) && QDir().mkpath(work));
+    const QByteArray savedHome = qgetenv("HOME");
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QString savedWork = QDir::currentPath();
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", savedHome);
+        savedData.isEmpty() ? qunsetenv("XDG_DATA_HOME") : qputenv("XDG_DATA_HOME", savedData);
+        QDir::setCurrent(savedWork);
+    });
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(JoinPath(home, QStringLiteral("share")))); // not there yet
+    QVERIFY(QDir::setCurrent(work));
+
+    QVERIFY(DeleteToRecycleBin(school));
+    QVERIFY(!QFileInfo::exists(school));
+    QCOMPARE(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(QFileInfo(JoinPath(home, QStringLiteral("share/Trash/files/Musterschule"))).isDir());
+#else
+    QSKIP("The freedesktop trash is a Linux matter.");
+#endif
+}
+
+void TestCoreHelpers::countsTakeTheSingularForOne()
+{
+    const QString page = QStringLiteral("Seite");
+    const QString pages = QStringLiteral("Seiten");
+    QCOMPARE(CountedNoun(0, page, pages), QStringLiteral("0 Seiten"));
+    QCOMPARE(CountedNoun(1, page, pages), QStringLiteral("1 Seite"));
+    QCOMPARE(CountedNoun(2, page, pages), QStringLiteral("2 Seiten"));
 }
 
 void TestCoreHelpers::codePagesConvertUmlautsAndEuro()

@@ -265,8 +265,11 @@ void TestProgObject::secondInstanceHandsOverToTheFirst()
     QVERIFY(first.Acquire());
     QSignalSpy activated(&first, &TKVInstanceGuard::activationRequested);
     TKVInstanceGuard second(title);
+    TKVPromptScope prompts;
     QVERIFY(!second.Acquire());
     QVERIFY(activated.wait(3000));
+    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown().first().text, QStringLiteral("Das Programm läuft bereits"));
 
     // Another title is another program.
     TKVInstanceGuard other(title + QStringLiteral(" B"));

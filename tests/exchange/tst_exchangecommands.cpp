@@ -6,6 +6,7 @@
 #include "KVSchoolSnapshot.h"
 #include "KVTestFiles.h"
 #include "core/KVCommandLine.h"
+#include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "exchange/KVExchangeCommands.h"
 #include "model/Data.h"
@@ -84,6 +85,13 @@ void TestExchangeCommands::failures_data()
                                       << "Die ausgewählte Klassendatei enthält keine gültigen Daten";
     QTest::newRow("empty class") << QStringList{"export-class", "--school", "Musterschule", "--year", "2003/2004", "--class", "9z", "-o", "k.dat"}
                                  << 1 << "Die Klasse 9z hat im Schuljahr 2003/2004 keine Schüler.";
+    // "<Schuldatei>": the school's own database file.
+    const QString ownData = QStringLiteral("liegt im Ordner der Schuldatenbank \"Musterschule\"");
+    QTest::newRow("class file onto the school") << QStringList{"export-class", "--school", "Musterschule", "--year", "2003/2004",
+                                                               "--class", "4a", "-o", "<Schuldatei>"}
+                                                << 1 << ownData;
+    QTest::newRow("XML onto the school") << QStringList{"export-xml", "--school", "Musterschule", "-o", "<Schuldatei>"} << 1 << ownData;
+    QTest::newRow("dBase onto the school") << QStringList{"export-dbf", "--school", "Musterschule", "-o", "<Schuldatei>"} << 1 << ownData;
 }
 
 void TestExchangeCommands::failures()
@@ -98,9 +106,14 @@ void TestExchangeCommands::failures()
     QTemporaryDir dir;
     QVERIFY(QDir::setCurrent(dir.path()));
     QVERIFY(writeFile("bad.xml", QByteArray(100, 'x')));
+    const QString tableFile = TdmData::TableFileOf(JoinPath(school.prog().DataFolder(), QStringLiteral("Musterschule")));
+    arguments.replaceInStrings(QStringLiteral("<Schuldatei>"), tableFile);
     QString out, err;
     QCOMPARE(run(school, arguments, out, err), code);
     QVERIFY2(err.contains(message), qPrintable(err));
+    QCOMPARE(TdmData::SchoolNames(school.prog().DataFolder()), QStringList{QStringLiteral("Musterschule")});
+    QCOMPARE(QDir(QFileInfo(tableFile).path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+             QDir(QFileInfo(tableFile).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
     QVERIFY(out.isEmpty());
     QVERIFY(!QFile::exists("k.dat"));
     QVERIFY(school.data().OpenSchool());

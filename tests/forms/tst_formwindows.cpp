@@ -387,18 +387,28 @@ void TestFormWindows::printDialogAllPupilsIntoOnePdf()
     TKVPromptScope prompts;
     ViewerWatch viewer;
     // Closing the save dialog without a name leaves the print dialog open.
+    // The first proposal names form and class in the user's documents folder.
     prompts->answer(QString());
     QTest::mouseClick(child<QPushButton>(&dialog, "btPDF"), Qt::LeftButton);
     QVERIFY(dialog.isVisible());
     QCOMPARE(prompts->shown().size(), 1);
     QCOMPARE(prompts->shown()[0].kind, QStringLiteral("save"));
     QCOMPARE(prompts->shown()[0].title, QStringLiteral("Dokument speichern unter..."));
+    QCOMPARE(prompts->shown()[0].text,
+             JoinPath(SpecialFolder(TKVSpecialFolder::Documents), QStringLiteral("Testformular %1.pdf").arg(table.FieldValue("Klasse").toString())));
 
+    // The result is confirmed, with the file or its folder to open.
     const QString file = m_dir.filePath(QStringLiteral("Klasse 4c"));
     prompts->answer(file);
+    prompts->answer(QStringLiteral("Datei öffnen"));
     QTest::mouseClick(child<QPushButton>(&dialog, "btPDF"), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    const TKVShownPrompt &done = prompts->shown().last();
+    QCOMPARE(done.instruction, QStringLiteral("Datei gespeichert"));
+    QCOMPARE(done.buttons, (QStringList{"Datei öffnen", "Ordner öffnen", "Schließen"}));
+    QVERIFY(done.text.contains(QStringLiteral("<b>Klasse 4c.pdf</b>")));
+    QVERIFY(done.text.contains(QDir::toNativeSeparators(m_dir.path())));
     QCOMPARE(viewer.opened, QStringList{file + QStringLiteral(".pdf")});
     QCOMPARE(table.CurrentRow(), 0);
     const QStringList pages = PdfPageTexts(file + QStringLiteral(".pdf"));
@@ -407,6 +417,17 @@ void TestFormWindows::printDialogAllPupilsIntoOnePdf()
         QVERIFY2(pages[i].contains(QStringLiteral("Schüler: ") + pupils[i]), qPrintable(pages[i]));
         QVERIFY(!pages[i].contains(kTestRegulation));
     }
+
+    // The next proposal is in the folder used last; "Ordner öffnen" opens that folder.
+    TfrmSTextReportPrint again(report, m_school.data(), QStringLiteral("Test"));
+    prompts->answer(m_dir.filePath(QStringLiteral("einzeln.pdf")));
+    prompts->answer(QStringLiteral("Ordner öffnen"));
+    QTest::mouseClick(child<QPushButton>(&again, "btPDF"), Qt::LeftButton);
+    QCOMPARE(prompts->shown().last().kind, QStringLiteral("task"));
+    QCOMPARE(prompts->shown()[prompts->shown().size() - 2].text,
+             JoinPath(m_dir.path(), QStringLiteral("Testformular %1 %2.pdf")
+                                         .arg(table.FieldValue("Name").toString(), table.FieldValue("Vorname").toString())));
+    QCOMPARE(viewer.opened.last(), m_dir.path());
     QCOMPARE(prompts->unexpected(), 0);
 }
 
@@ -425,8 +446,10 @@ void TestFormWindows::printDialogRefusesAnUnwritablePdf()
         QTest::mouseClick(child<QPushButton>(&dialog, "btPDF"), Qt::LeftButton);
         QCOMPARE(prompts->shown().size(), 2);
         QCOMPARE(prompts->shown()[1].kind, QStringLiteral("message"));
-        QCOMPARE(prompts->shown()[1].text,
-                 QStringLiteral("Die PDF-Datei kann nicht geschrieben werden.\r\n\r\n") + file);
+        // The system's reason is named.
+        const QString message = prompts->shown()[1].text;
+        QVERIFY2(message.startsWith(QStringLiteral("Die PDF-Datei kann nicht geschrieben werden. (")), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral(")\r\n\r\n") + QDir::toNativeSeparators(file)), qPrintable(message));
         QVERIFY(viewer.opened.isEmpty());
         QVERIFY(!QFileInfo::exists(file));
         QVERIFY(child<QPushButton>(&dialog, "btPDF")->isEnabled());
@@ -471,10 +494,12 @@ void TestFormWindows::onePdfPerPupilIntoAZip()
     ViewerWatch viewer;
     const QString file = m_dir.filePath(QStringLiteral("Elternbriefe"));
     prompts->answer(file);
+    prompts->answer(QStringLiteral("Schließen"));
     QTest::mouseClick(child<QPushButton>(&dialog, "btZIP"), Qt::LeftButton);
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
-    QCOMPARE(prompts->shown().size(), 1);
+    QCOMPARE(prompts->shown().size(), 2);
     QCOMPARE(prompts->shown()[0].title, QStringLiteral("Dokument speichern unter..."));
+    QCOMPARE(prompts->shown()[1].instruction, QStringLiteral("Datei gespeichert"));
     QVERIFY(readFile(file + QStringLiteral(".zip")).startsWith("PK"));
     QCOMPARE(table.CurrentRow(), 0);
     QVERIFY(viewer.opened.isEmpty());
@@ -506,8 +531,9 @@ void TestFormWindows::findingsInTheJustificationsBeforeARunOverAll()
         ViewerWatch viewer;
         prompts->answer(file);
         prompts->answer(choice);
+        prompts->answer(QStringLiteral("Schließen"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btPDF"), Qt::LeftButton);
-        QCOMPARE(prompts->shown().size(), 2);
+        QCOMPARE(prompts->shown().size(), choice == QLatin1String("Abbrechen") ? 2 : 3);
         const TKVShownPrompt &findings = prompts->shown()[1];
         QCOMPARE(findings.kind, QStringLiteral("task"));
         QCOMPARE(findings.buttons, (QStringList{"Trotzdem fortfahren", "Abbrechen"}));
@@ -521,8 +547,10 @@ void TestFormWindows::findingsInTheJustificationsBeforeARunOverAll()
         TKVPromptScope prompts;
         ViewerWatch viewer;
         prompts->answer(m_dir.filePath(QStringLiteral("einzeln.pdf")));
+        prompts->answer(QStringLiteral("Schließen"));
         QTest::mouseClick(child<QPushButton>(&dialog, "btPDF"), Qt::LeftButton);
-        QCOMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->shown().size(), 2);
+        QCOMPARE(prompts->shown()[1].kind, QStringLiteral("task"));
     }
     QVERIFY(table.Locate({QStringLiteral("Name"), QStringLiteral("Vorname")}, {QStringLiteral("Ahlers"), QStringLiteral("Lea")}));
     QVERIFY(table.Edit());

@@ -342,8 +342,14 @@ void TestPdfCommand::refusals_data()
         << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "fehlt/nichts.zip", "--class", "4a", "--per-pupil"}
         << 1 << "Die ZIP-Datei kann nicht geschrieben werden. (";
     QTest::newRow("ZIP file that is a folder")
-        << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "Daten", "--class", "4a", "--per-pupil"} << 1
-        << "Die ZIP-Datei kann nicht geschrieben werden. (";
+        << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "Daten/Formulare", "--class", "4a", "--per-pupil"}
+        << 1 << "Die ZIP-Datei kann nicht geschrieben werden. (";
+    QTest::newRow("PDF onto its template")
+        << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "Daten/Formulare/Testformular.stv", "--class", "4a"}
+        << 1 << "kann nicht geschrieben werden. (Die Datei \"Daten/Formulare/Testformular.stv\" wird gerade gelesen";
+    QTest::newRow("PDF into the school")
+        << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "Daten/Musterschule/4a.pdf", "--class", "4a"} << 1
+        << "kann nicht geschrieben werden. (Die Datei \"Daten/Musterschule/4a.pdf\" liegt im Ordner der Schuldatenbank";
     QTest::newRow("ZIP file without pupils")
         << QStringList{"--school", kSchool, "--template", "Testformular", "-o", "nichts.zip", "--class", "9z", "--per-pupil"} << 1
         << "Keine Schüler ausgewählt.";

@@ -45,7 +45,9 @@ void TestSchoolSelection::init()
 {
     m_prog = std::make_unique<TKVProg>(JoinPath(m_dir.path(), QStringLiteral("laufbahnempfehlung")));
     m_prog->SetDataFolder(JoinPath(m_dir.path(), QStringLiteral("Daten")));
-    QDir().mkpath(m_prog->DataFolder() + QStringLiteral("Formulare"));
+    // The program's own folders, never schools: forms, backups and form downloads.
+    for (const char *own : {"Formulare", "Backup", "Download"})
+        QDir().mkpath(m_prog->DataFolder() + QLatin1String(own));
     m_data = std::make_unique<TdmData>(*m_prog);
 }
 
@@ -68,7 +70,7 @@ void TestSchoolSelection::emptyDataFolderGetsTheSampleSchool()
         dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
     });
     SelectSchool(*m_data);
-    QCOMPARE(listed, QStringList{QStringLiteral("Musterschule")}); // "Formulare" is never offered
+    QCOMPARE(listed, QStringList{QStringLiteral("Musterschule")}); // the program's own folders are never offered
     QCOMPARE(m_prog->DatabaseName, QStringLiteral("Musterschule"));
     QVERIFY(KVDBStatus().Open);
     QCOMPARE(prompts->shown().last().instruction, QStringLiteral("Achtung Musterdaten!"));

@@ -151,6 +151,9 @@ void TestSafetyCommands::errors_data()
                                                           << QStringLiteral("Zurückholen nicht möglich");
     QTest::newRow("verify of no archive") << QStringList{QStringLiteral("verify"), QStringLiteral("@kein.zip")} << 1
                                           << QStringLiteral("Die ausgewählte Sicherungsdatei enthält keine verwendbaren Daten.");
+    QTest::newRow("backup onto the school") << QStringList{QStringLiteral("backup"), QStringLiteral("--school"), QStringLiteral("Musterschule"),
+                                                           QStringLiteral("-o"), QStringLiteral("<Schuldatei>")}
+                                            << 1 << QStringLiteral("liegt im Ordner der Schuldatenbank \"Musterschule\"");
     QTest::newRow("repair of no school") << QStringList{QStringLiteral("repair"), QStringLiteral("--school"), QStringLiteral("Fehlt")} << 1
                                          << QStringLiteral("Schuldatenbank Fehlt nicht gefunden.");
 }
@@ -174,9 +177,12 @@ void TestSafetyCommands::errors()
                                 prog, o, e),
                  0);
     }
+    // "<Schuldatei>": the school's own database file.
     for (QString &argument : arguments)
         if (argument.startsWith(QLatin1Char('@')))
             argument = file(argument.mid(1));
+        else if (argument == QLatin1String("<Schuldatei>"))
+            argument = table();
     const QByteArray before = readFile(table());
     QCOMPARE(run(arguments), exitCode);
     QVERIFY2(m_err.contains(message), qPrintable(m_err));

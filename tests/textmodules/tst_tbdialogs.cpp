@@ -922,7 +922,7 @@ void TestTBDialogs::previewShowsCountsAndWritesPdf()
     collection().CurrentArea = "AV";
     TfrmTBPreviewFR preview(collection());
     preview.show();
-    QCOMPARE(child<QLabel>(&preview, "lbSeiten")->text(), QStringLiteral("1  Seite"));
+    QCOMPARE(child<QLabel>(&preview, "lbSeiten")->text(), QStringLiteral("1 Seite"));
     QCOMPARE(child<QLabel>(&preview, "lbAnzahl")->text(), QStringLiteral("3 Textbausteine"));
     QComboBox *level = child<QComboBox>(&preview, "cbWertungsstufe");
     QCOMPARE(level->itemText(0), QStringLiteral("<alle>"));

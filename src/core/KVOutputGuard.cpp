@@ -1,0 +1,78 @@
+#include "core/KVOutputGuard.h"
+
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseSensitive;
+#endif
+
+// The path with links and "..", as far as it exists, resolved: two names of
+// one file give the same text.
+QString resolvedPath(const QString &path)
+{
+    const QFileInfo info(QDir::cleanPath(QDir::fromNativeSeparators(path)));
+    if (const QString real = info.canonicalFilePath(); !real.isEmpty())
+        return real;
+    const QString folder = info.absolutePath();
+    if (folder == info.absoluteFilePath())
+        return folder;
+    return JoinPath(resolvedPath(folder), info.fileName());
+}
+
+QString quoted(const QString &path)
+{
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"');
+}
+
+} // namespace
+
+QString OutputTargetRefusal(const QString &target, const QString &reading)
+{
+    if (target.isEmpty())
+        return {};
+    const QString path = resolvedPath(target);
+    if (!reading.isEmpty() && path.compare(resolvedPath(reading), kFileNameCase) == 0)
+        return QStringLiteral("Die Datei %1 wird gerade gelesen und kann nicht zugleich gespeichert werden.")
+            .arg(quoted(target));
+    if (!HasKVProg() || KVProg().DataFolder().isEmpty())
+        return {};
+    const QString dataFolder = IncludeBackslash(resolvedPath(KVProg().DataFolder()));
+    if (path.compare(dataFolder.chopped(1), kFileNameCase) != 0 && !path.startsWith(dataFolder, kFileNameCase))
+        return {};
+    const QString relative = path.mid(dataFolder.size());
+    const QString folder = relative.section(QLatin1Char('/'), 0, 0);
+    const bool inFolder = relative.contains(QLatin1Char('/'));
+    if (inFolder && IsProgramDataFolder(folder))
+        return {}; // backups, forms and downloads are no school's
+    if (inFolder)
+        return QStringLiteral("Die Datei %1 liegt im Ordner der Schuldatenbank \"%2\" und kann dort nicht gespeichert werden, "
+                              "ohne die Daten der Schule zu gefährden.")
+            .arg(quoted(target), folder);
+    if (relative.isEmpty() || QFileInfo::exists(path))
+        return QStringLiteral("Die Datei %1 gehört zum Datenordner des Programms und kann nicht überschrieben werden.")
+            .arg(quoted(target));
+    return {};
+}
+
+TKVOutputFile::TKVOutputFile(const QString &name, const QString &reading)
+    : QSaveFile(name)
+    , m_reading(reading)
+{
+}
+
+bool TKVOutputFile::open(OpenMode mode)
+{
+    if (const QString refusal = OutputTargetRefusal(fileName(), m_reading); !refusal.isEmpty()) {
+        setErrorString(refusal);
+        return false;
+    }
+    return QSaveFile::open(mode);
+}
