@@ -11,7 +11,6 @@
 #include "exchange/KVXmlDate.h"
 #include "model/Data.h"
 
-#include <QDir>
 #include <QXmlStreamWriter>
 
 namespace {
