@@ -34,7 +34,7 @@ public:
         TKVWidgetPrompts::message(text, title, icon);
     }
     QString openFileName(const QString &, const QString &, const QString &) override { return m_file; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return m_file; }
+    QString saveFileName(const QString &, const QString &, const QString &, QString *) override { return m_file; }
 
 private:
     QString m_folder, m_file;
