@@ -8,7 +8,7 @@ source tools/setup.sh
 kv_build --target laufbahnempfehlung kvschooltool
 scenarios=("$@")
 if [ ${#scenarios[@]} -eq 0 ]; then
-    mapfile -t scenarios < <(/usr/bin/python3 -c 'import sys; sys.path.insert(0, "tests/faults"); import scenarios; print("\n".join(scenarios.SCENARIOS))')
+    mapfile -t scenarios < <(/usr/bin/python3 -B -c 'import sys; sys.path.insert(0, "tests/faults"); import scenarios; print("\n".join(scenarios.SCENARIOS))')
 fi
-/usr/bin/python3 tests/faults/faultharness.py --mode full --markdown --keep \
+/usr/bin/python3 -B tests/faults/faultharness.py --mode full --markdown --keep \
     --program build/laufbahnempfehlung --tool build/tests/faults/kvschooltool "${scenarios[@]}"
