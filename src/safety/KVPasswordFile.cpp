@@ -134,7 +134,8 @@ bool TKVPasswordFile::Save()
     if (QFileInfo::exists(m_fileName))
         ClearReadOnly(m_fileName);
     // The other sections of an older installation's file come along.
-    if (m_readFrom != m_fileName && !QFileInfo::exists(m_fileName) && !QFile::copy(m_readFrom, m_fileName))
+    if (m_readFrom != m_fileName && QFileInfo::exists(m_readFrom) && !QFileInfo::exists(m_fileName)
+        && !QFile::copy(m_readFrom, m_fileName))
         return false;
     TKVIniFile ini(m_fileName);
     ini.WriteString(kSection, kAdminKey, m_adminHash);

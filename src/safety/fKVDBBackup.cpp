@@ -5,12 +5,12 @@
 #include "core/KVPrompt.h"
 #include "core/KVSound.h"
 #include "core/Progini.h"
+#include "core/widgets/KVProgressPanel.h"
 #include "model/Data.h"
 #include "model/fKVPasswordSet.h"
 #include "safety/KVBackup.h"
 #include "safety/KVRestore.h"
 #include "safety/KVSchoolUpkeep.h"
-#include "safety/widgets/KVBackupProgress.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -100,7 +100,7 @@ TfrmKVDBBackup::TfrmKVDBBackup(TKVProg &prog, TdmData &data, QWidget *parent)
     pcBackup->addTab(tbsKennwort, QStringLiteral("Kennwort"));
     pcBackup->addTab(tbsSpeichern, QStringLiteral("Speichern"));
 
-    m_progress = new TKVBackupProgress(this);
+    m_progress = new TKVProgressPanel(this);
     btSchliessen = button("btSchliessen", QStringLiteral("Schließen"), this);
     connect(btSchliessen, &QPushButton::clicked, this, &QDialog::accept);
     auto *bottom = new QHBoxLayout;

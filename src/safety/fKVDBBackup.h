@@ -14,7 +14,7 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 class TdmData;
-class TKVBackupProgress;
+class TKVProgressPanel;
 class TKVProg;
 
 class TfrmKVDBBackup : public QDialog
@@ -87,6 +87,6 @@ private:
     QLabel *lbDatenpfad;
     QPushButton *btDatenordner;
     QPushButton *btSicherungsordner;
-    TKVBackupProgress *m_progress;
+    TKVProgressPanel *m_progress;
     QPushButton *btSchliessen;
 };

@@ -3,8 +3,8 @@
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
+#include "core/widgets/KVProgressPanel.h"
 #include "safety/KVBackup.h"
-#include "safety/widgets/KVBackupProgress.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -28,7 +28,7 @@ TfrmKVDirBackupZIP::TfrmKVDirBackupZIP(QWidget *parent)
     btWeiter->setObjectName(QStringLiteral("btWeiter"));
     connect(btSichern, &QPushButton::clicked, this, &TfrmKVDirBackupZIP::makeBackup);
     connect(btWeiter, &QPushButton::clicked, this, &QDialog::accept);
-    m_progress = new TKVBackupProgress(this);
+    m_progress = new TKVProgressPanel(this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btSichern);

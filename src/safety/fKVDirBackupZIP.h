@@ -5,7 +5,7 @@
 
 class QLabel;
 class QPushButton;
-class TKVBackupProgress;
+class TKVProgressPanel;
 
 class TfrmKVDirBackupZIP : public QDialog
 {
@@ -28,5 +28,5 @@ private:
     QLabel *lbDatenbank;
     QPushButton *btSichern;
     QPushButton *btWeiter;
-    TKVBackupProgress *m_progress;
+    TKVProgressPanel *m_progress;
 };

@@ -32,8 +32,7 @@ TKVProgressPanel::TKVProgressPanel(QWidget *parent)
 
 TKVProgressPanel::~TKVProgressPanel()
 {
-    if (m_guarded)
-        m_guarded->removeEventFilter(this);
+    finish();
 }
 
 void TKVProgressPanel::start(const QString &text, int maximum)
@@ -43,6 +42,7 @@ void TKVProgressPanel::start(const QString &text, int maximum)
     pbProgress->setRange(0, qMax(1, maximum));
     pbProgress->setValue(0);
     if (!m_guarded) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
         m_guarded = window();
         m_guarded->installEventFilter(this);
     }
@@ -66,6 +66,7 @@ void TKVProgressPanel::finish()
     if (m_guarded) {
         m_guarded->removeEventFilter(this);
         m_guarded = nullptr;
+        QApplication::restoreOverrideCursor();
     }
     hide();
 }

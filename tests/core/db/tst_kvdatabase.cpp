@@ -341,8 +341,9 @@ void TestKVDatabase::bindsAndReadsValues()
 
 void TestKVDatabase::fullDiskIsSaidInGerman()
 {
+    QTemporaryDir dir;
     TKVDatabase db;
-    db.Open(":memory:");
+    db.Open(dir.filePath("voll.dat"), {.create = true});
     db.Execute("CREATE TABLE t (x BLOB)");
     // A file that may not grow stands for a full disk.
     db.Execute("PRAGMA max_page_count = " + db.Value("PRAGMA page_count").toString());
