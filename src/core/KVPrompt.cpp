@@ -53,3 +53,12 @@ QString WithReason(const QString &sentence, const QString &reason)
         return sentence;
     return sentence + QStringLiteral(" (") + reason + QLatin1Char(')');
 }
+
+TKVSaveChoice AskToSave(const QString &question, const QString &title)
+{
+    switch (KVPrompt().question(question, TKVButtons::YesNoCancel, title, TKVPromptIcon::Question)) {
+    case TKVAnswer::Yes: return TKVSaveChoice::Save;
+    case TKVAnswer::No: return TKVSaveChoice::Discard;
+    default: return TKVSaveChoice::Stay;
+    }
+}

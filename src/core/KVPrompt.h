@@ -66,6 +66,12 @@ TKVPrompts &KVPrompt();
 // Installs new prompts and returns the previous ones.
 std::unique_ptr<TKVPrompts> InstallPrompts(std::unique_ptr<TKVPrompts> prompts);
 
+enum class TKVSaveChoice { Save, Discard, Stay };
+
+// A question that guards typed work: "Ja" saves, "Nein" drops, "Abbrechen"
+// (also Escape and the close box) returns to the window with nothing changed.
+TKVSaveChoice AskToSave(const QString &question, const QString &title = {});
+
 // Removes the simple markup of task dialogs for plain-text output.
 QString PlainPromptText(const QString &markup);
 

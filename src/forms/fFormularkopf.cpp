@@ -232,10 +232,9 @@ void TfrmFormularkopf::showFormatMenu(const QPoint &globalPosition)
 void TfrmFormularkopf::done(int result)
 {
     if (m_editor->isModified()) {
-        const TKVAnswer answer = KVPrompt().question(
-            QStringLiteral("Der Briefkopf wurde geändert.\n\nSollen die Änderungen übernommen werden?"),
-            TKVButtons::YesNoCancel);
-        if (answer == TKVAnswer::Cancel || (answer == TKVAnswer::Yes && !Uebernehmen()))
+        const TKVSaveChoice choice
+            = AskToSave(QStringLiteral("Der Briefkopf wurde geändert.\n\nSollen die Änderungen übernommen werden?"));
+        if (choice == TKVSaveChoice::Stay || (choice == TKVSaveChoice::Save && !Uebernehmen()))
             return;
     }
     QDialog::done(result);

@@ -301,15 +301,14 @@ void TfrmOptions::reject()
         QDialog::reject();
         return;
     }
-    switch (KVPrompt().question(QStringLiteral("Möchten Sie die geänderten Einstellungen speichern?"), TKVButtons::YesNoCancel,
-                                QStringLiteral("Einstellungen"), TKVPromptIcon::Question)) {
-    case TKVAnswer::Yes:
+    switch (AskToSave(QStringLiteral("Möchten Sie die geänderten Einstellungen speichern?"), QStringLiteral("Einstellungen"))) {
+    case TKVSaveChoice::Save:
         accept();
         break;
-    case TKVAnswer::No:
+    case TKVSaveChoice::Discard:
         QDialog::reject();
         break;
-    default:
+    case TKVSaveChoice::Stay:
         break; // back to the dialog, as it was
     }
 }

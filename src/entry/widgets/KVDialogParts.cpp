@@ -65,15 +65,6 @@ QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left)
     return row;
 }
 
-TKVSaveChoice AskToSave(const QString &question, const QString &title)
-{
-    switch (KVPrompt().question(question, TKVButtons::YesNoCancel, title, TKVPromptIcon::Question)) {
-    case TKVAnswer::Yes: return TKVSaveChoice::Save;
-    case TKVAnswer::No: return TKVSaveChoice::Discard;
-    default: return TKVSaveChoice::Stay;
-    }
-}
-
 TKVSaveChoice AskToSavePupil(const QString &label)
 {
     return AskToSave(QStringLiteral("Möchten Sie die Daten für ") + label + QStringLiteral(" speichern?"), KVProg().ProductName);

@@ -1,6 +1,8 @@
 #pragma once
 // Pieces the selection and change dialogs share.
 
+#include "core/KVPrompt.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -35,11 +37,5 @@ QPushButton *NewDefaultButton(const char *name, const QString &caption, QWidget 
 QHBoxLayout *NewButtonRow(const QList<QPushButton *> &right, QPushButton *left = nullptr);
 
 // What the user chose at a question that guards typed work.
-enum class TKVSaveChoice { Save, Discard, Stay };
-
-// A question that guards typed work: "Ja" saves, "Nein" drops, "Abbrechen"
-// (also Esc and the close box) returns to the window with nothing changed.
-TKVSaveChoice AskToSave(const QString &question, const QString &title);
-
 // "Möchten Sie die Daten für <label> speichern?"
 TKVSaveChoice AskToSavePupil(const QString &label);

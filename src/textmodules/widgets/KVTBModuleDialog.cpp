@@ -172,16 +172,15 @@ void TKVTBModuleDialog::reject()
         QDialog::reject();
         return;
     }
-    switch (KVPrompt().question(QStringLiteral("Möchten Sie die Änderungen am Textbaustein speichern?"), TKVButtons::YesNoCancel,
-                                windowTitle(), TKVPromptIcon::Question)) {
-    case TKVAnswer::Yes:
+    switch (AskToSave(QStringLiteral("Möchten Sie die Änderungen am Textbaustein speichern?"), windowTitle())) {
+    case TKVSaveChoice::Save:
         accept();
         break;
-    case TKVAnswer::No:
+    case TKVSaveChoice::Discard:
         QDialog::reject();
         break;
-    default:
-        break;
+    case TKVSaveChoice::Stay:
+        break; // back to the dialog, as it was
     }
 }
 
