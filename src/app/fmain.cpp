@@ -142,7 +142,7 @@ void TfrmMain::createCommands()
         if (!m_prog.EnsureDataFolder())
             return;
         DimHeader();
-        SelectSchool(m_data);
+        SelectSchool(m_data, this);
         RefreshData();
     });
     acDatensicherung = command("acDatensicherung", QStringLiteral("Daten&sicherung..."), [this] {

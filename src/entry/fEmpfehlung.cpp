@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
@@ -586,7 +588,12 @@ void TfrmEmpfehlung::insertIntoEditor(const QString &text)
 {
     if (KVProg().ReadOnly)
         return;
-    reBeurteilung->insertText(text);
+    // A module typed after a sentence starts with its own blank, as the modules among themselves do.
+    QTextCursor at = reBeurteilung->textEdit()->textCursor();
+    at.setPosition(at.selectionStart());
+    const QString before = at.block().text().left(at.positionInBlock());
+    const bool joined = !before.isEmpty() && !before.back().isSpace() && !text.isEmpty() && !text.front().isSpace();
+    reBeurteilung->insertText(joined ? QLatin1Char(' ') + text : text);
     reBeurteilung->setModified(true);
     FocusEditor();
 }

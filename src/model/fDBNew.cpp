@@ -47,10 +47,10 @@ QString TfrmDBNew::SchoolName() const
     return edName->text().trimmed();
 }
 
-bool CreateSchool(TdmData &data, const QString &proposal, QString *createdName)
+bool CreateSchool(TdmData &data, const QString &proposal, QString *createdName, QWidget *parent)
 {
     data.CloseSchool();
-    TfrmDBNew dialog(proposal);
+    TfrmDBNew dialog(proposal, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.SchoolName().isEmpty()) {
         data.OpenSchool();
         return false;

@@ -21,4 +21,4 @@ private:
 // The new-school dialog and the creation of its folder and table. The
 // school is not opened here; a cancelled dialog reopens the current school.
 // On success createdName receives the new school's name.
-bool CreateSchool(TdmData &data, const QString &proposal, QString *createdName = nullptr);
+bool CreateSchool(TdmData &data, const QString &proposal, QString *createdName = nullptr, QWidget *parent = nullptr);

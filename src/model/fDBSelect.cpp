@@ -92,7 +92,7 @@ QString TfrmDBSelect::SelectedSchool() const
 
 void TfrmDBSelect::newSchool()
 {
-    CreateSchool(m_data, QString());
+    CreateSchool(m_data, QString(), nullptr, this);
     readList();
 }
 
@@ -115,9 +115,9 @@ void TfrmDBSelect::showDataFolder()
     KVPrompt().taskDialog(dialog);
 }
 
-void SelectSchool(TdmData &data)
+void SelectSchool(TdmData &data, QWidget *parent)
 {
-    TfrmDBSelect dialog(data);
+    TfrmDBSelect dialog(data, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.SelectedSchool().isEmpty())
         return;
     data.CloseSchool();
@@ -127,7 +127,7 @@ void SelectSchool(TdmData &data)
     prog.DatabaseName = dialog.SelectedSchool();
     if (TdmData::TableFileOf(data.DatabaseFolder()).isEmpty()) {
         QString created;
-        if (CreateSchool(data, prog.DatabaseName, &created))
+        if (CreateSchool(data, prog.DatabaseName, &created, parent))
             prog.DatabaseName = created;
     }
     data.OpenSchool();

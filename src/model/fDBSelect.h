@@ -27,5 +27,5 @@ private:
 };
 
 // The selection dialog, then the chosen school is opened (a folder without a
-// table becomes a new school first).
-void SelectSchool(TdmData &data);
+// table becomes a new school first). Both dialogs open over `parent`.
+void SelectSchool(TdmData &data, QWidget *parent);

@@ -479,21 +479,27 @@ QString TfrmKVDBBackup::selectedDatabase() const
     return item ? item->text() : QString();
 }
 
-QString TfrmKVDBBackup::newSchoolName(const QString &proposal)
+QString TfrmKVDBBackup::newSchoolName(const QString &archiveSchool)
 {
-    const QString name = KVPrompt().askText(m_prog.ProductName, QStringLiteral("Name der neuen Schule:"), proposal).trimmed();
-    if (name.isEmpty())
-        return {};
-    if (!TdmData::IsSchoolName(name)) {
-        KVPrompt().message(TdmData::SchoolNameError(name), m_prog.ProductName, TKVPromptIcon::Error);
-        return {};
+    const auto taken = [this](const QString &name) { return QFileInfo::exists(JoinPath(m_prog.DataFolder(), name)); };
+    // The archive's own name is usually taken by the school it was made from: offer the first free one.
+    QString name = archiveSchool;
+    for (int number = 2; taken(name); ++number)
+        name = archiveSchool + QLatin1Char(' ') + QString::number(number);
+    // A name that cannot be used is explained and asked for again, until one fits or the user gives up.
+    for (;;) {
+        name = KVPrompt().askText(m_prog.ProductName, QStringLiteral("Name der neuen Schule:"), name).trimmed();
+        if (name.isEmpty())
+            return {};
+        if (!TdmData::IsSchoolName(name)) {
+            KVPrompt().message(TdmData::SchoolNameError(name), m_prog.ProductName, TKVPromptIcon::Error);
+        } else if (taken(name)) {
+            KVPrompt().beep();
+            KVPrompt().message(QStringLiteral("Datenbank existiert bereits."));
+        } else {
+            return name;
+        }
     }
-    if (QFileInfo::exists(JoinPath(m_prog.DataFolder(), name))) {
-        KVPrompt().beep();
-        KVPrompt().message(QStringLiteral("Datenbank existiert bereits."));
-        return {};
-    }
-    return name;
 }
 
 void TfrmKVDBBackup::RepairDatabase()

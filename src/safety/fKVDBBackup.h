@@ -52,7 +52,7 @@ private:
     QString selectedDatabase() const;
     // The name of a school to restore a backup as: asked for, checked as every
     // school name and not taken yet; empty when there is none.
-    QString newSchoolName(const QString &proposal);
+    QString newSchoolName(const QString &archiveSchool);
     void updateBackupButton();
 
     TKVProg &m_prog;

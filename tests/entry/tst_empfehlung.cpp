@@ -304,6 +304,12 @@ void TestEmpfehlung::standardWording()
         child<QPushButton>(window, "btGY")->click();
         QCOMPARE(editorText(window), QStringLiteral("Greta lernt schnell."));
         QVERIFY(editor(window)->isModified());
+        // After a typed sentence the module gets its blank; at the start of a line it needs none.
+        QTest::keyClicks(editor(window)->textEdit(), QStringLiteral(" Gut."));
+        child<QPushButton>(window, "btGY")->click();
+        QTest::keyClick(editor(window)->textEdit(), Qt::Key_Return);
+        child<QPushButton>(window, "btGY")->click();
+        QCOMPARE(editorText(window), QStringLiteral("Greta lernt schnell. Gut. Greta lernt schnell.\nGreta lernt schnell."));
         child<QPushButton>(window, "btSpeichern")->click();
     });
     QVERIFY(stored("Beurteilung", "Schröder", "Greta").toString().contains(QStringLiteral("Greta lernt schnell.")));
@@ -322,8 +328,10 @@ void TestEmpfehlung::sampleSchoolsModulesForTheButtonsAndThePicker()
         for (const char *button : {"btHS", "btRS", "btGY"})
             child<QPushButton>(window, button)->click();
         QVERIFY(prompts->shown().isEmpty());
-        QCOMPARE(editorText(window), modules.TextOfCode(QStringLiteral("HS")) + modules.TextOfCode(QStringLiteral("RS"))
-                                         + modules.TextOfCode(QStringLiteral("GY")));
+        // One blank between the sentences, as between the modules of one choice.
+        QCOMPARE(editorText(window), QStringList({modules.TextOfCode(QStringLiteral("HS")), modules.TextOfCode(QStringLiteral("RS")),
+                                                  modules.TextOfCode(QStringLiteral("GY"))})
+                                         .join(QLatin1Char(' ')));
 
         // No module in "ZAD" nor in the remembered area: the picker lists them all.
         QTest::keyClick(editor(window)->textEdit(), Qt::Key_F11);

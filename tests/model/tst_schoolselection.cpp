@@ -69,7 +69,7 @@ void TestSchoolSelection::emptyDataFolderGetsTheSampleSchool()
         list->setCurrentItem(list->topLevelItem(0));
         dialog->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
     });
-    SelectSchool(*m_data);
+    SelectSchool(*m_data, nullptr);
     QCOMPARE(listed, QStringList{QStringLiteral("Musterschule")}); // the program's own folders are never offered
     QCOMPARE(m_prog->DatabaseName, QStringLiteral("Musterschule"));
     QVERIFY(KVDBStatus().Open);
@@ -105,16 +105,19 @@ void TestSchoolSelection::folderWithoutTableBecomesANewSchool()
     TKVPromptScope prompts;
     QVERIFY(QDir().mkpath(m_prog->DataFolder() + QStringLiteral("Grundschule Nord")));
     QString proposed;
+    QWidget mainWindow; // both dialogs open over the window they were called from, not just anywhere on the screen
     WhenShown([&](QDialog *selection) {
+        QCOMPARE(selection->parentWidget(), &mainWindow);
         auto *list = selection->findChild<QTreeWidget *>(QStringLiteral("tvSchulen"));
         list->setCurrentItem(list->findItems(QStringLiteral("Grundschule Nord"), Qt::MatchExactly).first());
         WhenShown([&](QDialog *newSchool) {
+            QCOMPARE(newSchool->parentWidget(), &mainWindow);
             proposed = newSchool->findChild<QLineEdit *>(QStringLiteral("edName"))->text();
             newSchool->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
         });
         selection->findChild<QPushButton *>(QStringLiteral("btOK"))->click();
     });
-    SelectSchool(*m_data);
+    SelectSchool(*m_data, &mainWindow);
     QCOMPARE(proposed, QStringLiteral("Grundschule Nord"));
     QVERIFY(KVDBStatus().Open);
     QCOMPARE(m_prog->DatabaseName, QStringLiteral("Grundschule Nord"));

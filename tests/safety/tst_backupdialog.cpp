@@ -255,25 +255,35 @@ void TestBackupDialog::restoreAsANewSchool()
              TKVBackupOutcome::Done);
     const QByteArray table = readFile(TdmData::TableFileOf(school()));
     QVERIFY(writeFile(JoinPath(school(), QStringLiteral("schule.ini")), "[Schule]\r\nName=Neu\r\n"));
-    // The last prompt shown; none when anything was asked that the user did not expect.
-    const auto restoreAs = [&](const QString &name) {
+    // The prompts shown; none when anything was asked that the user did not expect.
+    const auto restoreAs = [&](const QStringList &names) {
         TKVPromptScope prompts;
         prompts->answer(archive);
         prompts->answer(QStringLiteral("als neue Schule wiederherstellen"));
-        prompts->answer(name);
+        for (const QString &name : names)
+            prompts->answer(name);
         execute([](QDialog *dialog) { child<QPushButton>(dialog, "btWiederherstellen")->click(); });
-        return prompts->unexpected() == 0 ? prompts->shown().last() : TKVShownPrompt{};
+        return prompts->unexpected() == 0 ? prompts->shown() : QList<TKVShownPrompt>{};
     };
-    const TKVShownPrompt asked = restoreAs(QStringLiteral("Musterschule 2"));
-    QCOMPARE(asked.instruction, QStringLiteral("Wiederherstellung durchgeführt"));
+    QList<TKVShownPrompt> shown = restoreAs({QStringLiteral("Musterschule 2")});
+    QCOMPARE(shown.value(2).instruction, QStringLiteral("Musterschule 2")); // the first free name is offered
+    QCOMPARE(shown.last().instruction, QStringLiteral("Wiederherstellung durchgeführt"));
     QCOMPARE(readFile(TdmData::TableFileOf(JoinPath(prog.DataFolder(), QStringLiteral("Musterschule 2")))), table);
     // The school of the archive's name stays as it is.
     QCOMPARE(readFile(JoinPath(school(), QStringLiteral("schule.ini"))), QByteArray("[Schule]\r\nName=Neu\r\n"));
 
-    // A name is checked as every school name: no path, none that is taken.
-    QCOMPARE(restoreAs(QStringLiteral("../Fremd")).text, QStringLiteral("Der Name der Schule darf keine Pfadangabe enthalten: ../Fremd"));
-    QCOMPARE(restoreAs(QStringLiteral("Musterschule 2")).text, QStringLiteral("Datenbank existiert bereits."));
+    // A name is checked as every school name (no path, none that is taken), and a wrong one is asked for again.
+    shown = restoreAs({QStringLiteral("../Fremd"), QStringLiteral("Musterschule 2"), QStringLiteral("Musterschule 4")});
+    QCOMPARE(shown.value(2).instruction, QStringLiteral("Musterschule 3"));
+    QCOMPARE(shown.value(3).text, QStringLiteral("Der Name der Schule darf keine Pfadangabe enthalten: ../Fremd"));
+    QCOMPARE(shown.value(4).instruction, QStringLiteral("../Fremd"));
+    QCOMPARE(shown.value(5).text, QStringLiteral("Datenbank existiert bereits."));
+    QCOMPARE(shown.last().instruction, QStringLiteral("Wiederherstellung durchgeführt"));
+    QVERIFY(QFileInfo(JoinPath(prog.DataFolder(), QStringLiteral("Musterschule 4"))).isDir());
     QVERIFY(!QFileInfo::exists(JoinPath(prog.DataFolder(), QStringLiteral("../Fremd"))));
+    // Giving up at the name restores nothing.
+    shown = restoreAs({QString()});
+    QCOMPARE(shown.last().kind, QStringLiteral("input"));
 }
 
 void TestBackupDialog::deleteAsksAndMovesTheSchoolAway()

@@ -147,8 +147,8 @@ QString TKVWidgetPrompts::taskDialog(const TKVTaskDialog &dialog)
     QList<QAbstractButton *> buttons;
     for (const QString &name : dialog.buttons) {
         buttons.append(box.addButton(name, QMessageBox::AcceptRole));
-        // Escape and the close box mean "Abbrechen" where the dialog offers it.
-        if (name == QLatin1String("Abbrechen"))
+        // Escape and the close box mean "Abbrechen" or "Schließen" where the dialog offers it.
+        if (name == QLatin1String("Abbrechen") || name == QStringLiteral("Schließen"))
             box.setEscapeButton(buttons.last());
     }
     if (dialog.defaultButton >= 0 && dialog.defaultButton < buttons.size())

@@ -26,16 +26,16 @@ void SaveWindowPlacement(const QWidget &window, const TKVProg &prog)
 
 void RestoreWindowPlacement(QWidget &window, const TKVProg &prog)
 {
-    bool maximized = false;
-    if (!prog.Portable) {
-        TKVWindowPlacement placement;
-        if (placement.fromBytes(TKVUserSettings(prog.ProductName).ReadBinary(kAnsicht, window.objectName()))) {
-            window.setGeometry(placement.normal);
-            maximized = placement.maximized;
-        }
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    TKVWindowPlacement placement;
+    if (prog.Portable || !placement.fromBytes(TKVUserSettings(prog.ProductName).ReadBinary(kAnsicht, window.objectName()))) {
+        // Nothing stored: the window system places the window (a position set here
+        // is the client area's, which would push the title bar off the screen).
+        if (screen)
+            window.resize(window.size().boundedTo(screen->availableSize()));
+        return;
     }
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        window.setGeometry(PullOntoScreen(window.geometry(), screen->availableSize()));
-    if (maximized)
+    window.setGeometry(screen ? PullOntoScreen(placement.normal, screen->availableSize()) : placement.normal);
+    if (placement.maximized)
         window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }

@@ -1,0 +1,75 @@
+#include "core/KVPaths.h"
+#include "core/KVProg.h"
+#include "core/KVSettingsStore.h"
+#include "core/KVWindowPlacement.h"
+#include "core/widgets/KVWidgetPrompts.h"
+#include "core/widgets/KVWindowPlacementUi.h"
+#include "KVModalDialogs.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCoreUi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void escapeLeavesTaskDialogsThroughTheirClosingButton_data();
+    void escapeLeavesTaskDialogsThroughTheirClosingButton();
+    void firstStartLeavesThePositionToTheWindowSystem();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestCoreUi::escapeLeavesTaskDialogsThroughTheirClosingButton_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("escape");
+    QTest::newRow("Abbrechen") << QStringList{QStringLiteral("Ja"), QStringLiteral("Abbrechen")} << QStringLiteral("Abbrechen");
+    QTest::newRow("Schließen") << QStringList{QStringLiteral("Datei öffnen"), QStringLiteral("Ordner öffnen"), QStringLiteral("Schließen")}
+                               << QStringLiteral("Schließen");
+}
+
+void TestCoreUi::escapeLeavesTaskDialogsThroughTheirClosingButton()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, escape);
+    TKVWidgetPrompts prompts;
+    TKVTaskDialog dialog;
+    dialog.instruction = QStringLiteral("Datei gespeichert");
+    dialog.buttons = buttons;
+    WhenShown([](QDialog *box) {
+        QTest::keyClick(box, Qt::Key_Escape);
+        if (box->isVisible()) // Escape did nothing: close it, so that the comparison fails
+            box->done(QDialog::Rejected);
+    });
+    QCOMPARE(prompts.taskDialog(dialog), escape);
+}
+
+void TestCoreUi::firstStartLeavesThePositionToTheWindowSystem()
+{
+    TKVProg prog(JoinPath(m_dir.path(), QStringLiteral("laufbahnempfehlung")));
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmPlacementProbe"));
+    TKVUserSettings settings(prog.ProductName);
+    settings.WriteBinary(QStringLiteral("Ansicht"), window.objectName(), QByteArray()); // left by an earlier run
+    settings.Flush();
+    window.resize(600, 400);
+    RestoreWindowPlacement(window, prog);
+    QVERIFY(!window.testAttribute(Qt::WA_Moved));
+    QCOMPARE(window.size(), QSize(600, 400));
+
+    // A stored placement is restored as it was left.
+    TKVWindowPlacement stored;
+    stored.normal = QRect(120, 80, 500, 300);
+    settings.WriteBinary(QStringLiteral("Ansicht"), window.objectName(), stored.toBytes());
+    settings.Flush();
+    QWidget restored;
+    restored.setObjectName(window.objectName());
+    RestoreWindowPlacement(restored, prog);
+    QCOMPARE(restored.geometry(), stored.normal);
+}
+
+QTEST_MAIN(TestCoreUi)
+#include "tst_coreui.moc"
