@@ -459,7 +459,7 @@ void TfrmKVDBBackup::RestoreBackup()
     switch (outcome.status) {
     case TKVRestoreOutcome::Done:
         showTask(TKVPromptIcon::Information, QStringLiteral("Wiederherstellung durchgeführt"),
-                 QStringLiteral("Dateien wurden aus der ausgewählten Sicherungsdatei eingelesen und die betreffende Datenbank im aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Datenbank auswählen</i>  können Sie jetzt die Datenbank auswählen und öffnen.<br><br>Datenordner:<br><br>")
+                 QStringLiteral("Dateien wurden aus der ausgewählten Sicherungsdatei eingelesen und die betreffende Datenbank im aktuellen Datenordner wiederhergestellt.<br><br>Über <i>Datei>Schule auswählen</i>  können Sie jetzt die Datenbank auswählen und öffnen.<br><br>Datenordner:<br><br>")
                      + QDir::toNativeSeparators(m_prog.DataFolder()));
         break;
     case TKVRestoreOutcome::Cancelled:

@@ -167,6 +167,7 @@ void TestBackupDialog::backupAndRestoreThroughTheDialog()
     QVERIFY(ask.text.contains(QLatin1String("<B>Musterschule</B>")));
     QCOMPARE(ask.buttons, (QStringList{QStringLiteral("Datenbank wiederherstellen"), QStringLiteral("als neue Schule wiederherstellen"), QStringLiteral("Abbrechen")}));
     QCOMPARE(shown.last().instruction, QStringLiteral("Wiederherstellung durchgeführt"));
+    QVERIFY(shown.last().text.contains(QStringLiteral("Über <i>Datei>Schule auswählen</i>"))); // the menu's real path
     QCOMPARE(readFile(TdmData::TableFileOf(school())), table);
 }
 
