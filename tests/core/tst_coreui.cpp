@@ -6,6 +6,8 @@
 #include "core/widgets/KVWindowPlacementUi.h"
 #include "KVModalDialogs.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,7 @@ private slots:
     void escapeLeavesTaskDialogsThroughTheirClosingButton_data();
     void escapeLeavesTaskDialogsThroughTheirClosingButton();
     void firstStartLeavesThePositionToTheWindowSystem();
+    void fileDialogsStartInTheNearestFolderThatExists();
 
 private:
     QTemporaryDir m_dir;
@@ -69,6 +72,36 @@ void TestCoreUi::firstStartLeavesThePositionToTheWindowSystem()
     restored.setObjectName(window.objectName());
     RestoreWindowPlacement(restored, prog);
     QCOMPARE(restored.geometry(), stored.normal);
+}
+
+void TestCoreUi::fileDialogsStartInTheNearestFolderThatExists()
+{
+    TKVWidgetPrompts prompts;
+    const QString visited = JoinPath(m_dir.path(), QStringLiteral("Formulare"));
+    QVERIFY(QDir().mkpath(visited));
+    // A dialog remembers the folder of the last file chosen...
+    WhenShown([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        files->selectFile(JoinPath(visited, QStringLiteral("Neu.stv")));
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    QVERIFY(!prompts.saveFileName(QStringLiteral("Formular"), JoinPath(visited, QStringLiteral("*.stv")), QString()).isEmpty());
+    // ...and a PDF proposed in a documents folder that was never made starts above it, not there.
+    const QString missingDocuments = JoinPath(m_dir.path(), QStringLiteral("Dokumente"));
+    const auto startFolder = [](QDialog *dialog) { return qobject_cast<QFileDialog *>(dialog)->directory().absolutePath(); };
+    QString shown;
+    WhenShown([&](QDialog *dialog) {
+        shown = startFolder(dialog);
+        dialog->reject();
+    });
+    prompts.saveFileName(QStringLiteral("PDF"), JoinPath(missingDocuments, QStringLiteral("F3b Neumann Mia.pdf")), QString());
+    QCOMPARE(shown, QDir(m_dir.path()).absolutePath());
+    WhenShown([&](QDialog *dialog) {
+        shown = startFolder(dialog);
+        dialog->reject();
+    });
+    prompts.openFileName(QStringLiteral("Klassendatei"), missingDocuments, QString());
+    QCOMPARE(shown, QDir(m_dir.path()).absolutePath());
 }
 
 QTEST_MAIN(TestCoreUi)

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QInputDialog>
 #include <QLabel>
@@ -24,6 +26,20 @@ QString caption(const QString &title)
     if (!title.isEmpty())
         return title;
     return HasKVProg() ? KVProg().ProductName : QApplication::applicationName();
+}
+
+// A file dialog told to start in a folder that does not exist (a documents
+// folder the user never made) opens in the folder it showed last, such as the
+// program's forms folder. It starts in the nearest folder that exists instead.
+QString ExistingStart(const QString &path, bool pathIsFolder)
+{
+    if (!QDir::isAbsolutePath(path) || QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    QString folder = pathIsFolder ? path : info.absolutePath();
+    while (!QFileInfo(folder).isDir() && !QDir(folder).isRoot())
+        folder = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+    return pathIsFolder ? folder : QDir(folder).filePath(info.fileName());
 }
 
 QMessageBox::Icon boxIcon(TKVPromptIcon icon)
@@ -185,18 +201,18 @@ QString TKVWidgetPrompts::askText(const QString &caption, const QString &prompt,
 
 QString TKVWidgetPrompts::openFileName(const QString &caption, const QString &folder, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), caption, folder, filter);
+    return QFileDialog::getOpenFileName(parentWindow(), caption, ExistingStart(folder, true), filter);
 }
 
 QString TKVWidgetPrompts::saveFileName(const QString &caption, const QString &proposal, const QString &filter,
                                        QString *selectedFilter)
 {
-    return QFileDialog::getSaveFileName(parentWindow(), caption, proposal, filter, selectedFilter);
+    return QFileDialog::getSaveFileName(parentWindow(), caption, ExistingStart(proposal, false), filter, selectedFilter);
 }
 
 QString TKVWidgetPrompts::chooseFolder(const QString &caption, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(parentWindow(), caption, folder);
+    return QFileDialog::getExistingDirectory(parentWindow(), caption, ExistingStart(folder, true));
 }
 
 void TKVWidgetPrompts::showWaitInfo(const QString &text)
