@@ -11,11 +11,14 @@
 #include "document/KVTwips.h"
 #include "document/widgets/KVDefaultPrinter.h"
 #include "document/widgets/KVDocumentEditor.h"
+#include "document/widgets/KVFormatBar.h"
 #include "document/widgets/KVPictureItem.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
+#include <QComboBox>
+#include <QFontComboBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -45,6 +48,7 @@ private slots:
     void printAreaFrame();
     void printAreaShowsOnScreenOnly();
     void paragraphRulesShowAsOnPaper();
+    void formatBarShowsTheFontOfAnOpenedDocument();
 };
 
 namespace {
@@ -465,6 +469,21 @@ void TestDocumentEditor::paragraphRulesShowAsOnPaper()
         QCOMPARE(darkRows(false, secondPage), 0);
         QVERIFY2(darkRows(true, secondPage) > 0, secondPage ? "page 2" : "page 1");
     }
+}
+
+void TestDocumentEditor::formatBarShowsTheFontOfAnOpenedDocument()
+{
+    KVDocument document;
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{QStringLiteral("Liberation Serif")});
+    format.setFontPointSize(14);
+    QTextCursor(document.section(0).body()).insertText(QStringLiteral("Grundschule am Park"), format);
+    KVDocumentEditor editor;
+    KVFormatBar bar(editor);
+    editor.setDocument(&document);
+    // Before the first click the bar already tells the font at the cursor, not its own defaults.
+    QCOMPARE(bar.findChild<QFontComboBox *>()->currentFont().family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(bar.findChild<QComboBox *>(QStringLiteral("cbGroesse"))->currentText(), QStringLiteral("14"));
 }
 
 QTEST_MAIN(TestDocumentEditor)

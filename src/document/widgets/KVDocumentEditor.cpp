@@ -146,6 +146,7 @@ void KVDocumentEditor::setDocument(KVDocument *document)
     }
     rebuild();
     updateModified();
+    emit cursorPositionChanged(); // the cursor now stands in another document
 }
 
 KVTextDocument *KVDocumentEditor::shownHeader(int section) const

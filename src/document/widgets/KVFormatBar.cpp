@@ -102,9 +102,12 @@ KVFormatBar::KVFormatBar(KVDocumentEditor &editor, QWidget *parent)
     bar->addAction(QStringLiteral("↷"), this, [this] { m_editor->redo(); })->setToolTip(QStringLiteral("Wiederherstellen"));
     // The lists show the font at the cursor.
     connect(m_editor, &KVDocumentEditor::cursorPositionChanged, bar, [this, font, size] {
-        const QTextCursor cursor = m_editor->textCursor();
+        QTextCursor cursor = m_editor->textCursor();
         if (cursor.isNull())
             return;
+        // At the start of a line the text that follows is what the user types into.
+        if (!cursor.hasSelection() && cursor.atBlockStart() && !cursor.atBlockEnd())
+            cursor.movePosition(QTextCursor::NextCharacter);
         const QFont shown = cursor.charFormat().font().resolve(cursor.document()->defaultFont());
         font->setCurrentFont(shown);
         size->setEditText(QLocale(QLocale::German).toString(shown.pointSizeF()));
