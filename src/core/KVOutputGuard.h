@@ -29,7 +29,7 @@ struct TKVOutputQuestion
     QString proposal;
     QString filter;
     QString *selectedFilter = nullptr; // the filter shown first, on return the one chosen
-    QString reading;
+    QString reading = {};
     TKVOutputKind kind = TKVOutputKind::UserFile;
 };
 QString AskOutputFileName(TKVPrompts &prompts, const TKVOutputQuestion &question);
