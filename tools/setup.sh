@@ -8,7 +8,7 @@ KV_PACKAGES=(
     libsqlcipher-dev libzip-dev libhunspell-dev hunspell-de-de libsodium-dev
     fonts-liberation poppler-utils xvfb xauth p7zip-full unzip
     cups printer-driver-cups-pdf
-    lintian strace
+    lintian strace openbox xdotool x11-utils
     python3-dbf python3-dbfread
 )
 

@@ -2,6 +2,8 @@
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
+#include "core/KVPrompt.h"
+#include "core/KVSchoolFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,7 +36,7 @@ QString quoted(const QString &path)
 
 } // namespace
 
-QString OutputTargetRefusal(const QString &target, const QString &reading)
+QString OutputTargetRefusal(const QString &target, const QString &reading, TKVOutputKind kind)
 {
     if (target.isEmpty())
         return {};
@@ -52,6 +54,14 @@ QString OutputTargetRefusal(const QString &target, const QString &reading)
     const bool inFolder = relative.contains(QLatin1Char('/'));
     if (inFolder && IsProgramDataFolder(folder))
         return {}; // backups, forms and downloads are no school's
+    // A form or letterhead may lie in a school's folder (not in a restore's
+    // at work, ".kvrestore-..."), but never over the school's data.
+    if (inFolder && kind == TKVOutputKind::SchoolDocument && !folder.startsWith(QLatin1Char('.'))) {
+        if (relative.count(QLatin1Char('/')) > 1 || !IsSchoolDataFile(QFileInfo(path).fileName()))
+            return {};
+        return QStringLiteral("Die Datei %1 enthält die Daten der Schule \"%2\" und kann nicht überschrieben werden.")
+            .arg(quoted(target), folder);
+    }
     if (inFolder)
         return QStringLiteral("Die Datei %1 liegt im Ordner der Schuldatenbank \"%2\" und kann dort nicht gespeichert werden, "
                               "ohne die Daten der Schule zu gefährden.")
@@ -60,6 +70,19 @@ QString OutputTargetRefusal(const QString &target, const QString &reading)
         return QStringLiteral("Die Datei %1 gehört zum Datenordner des Programms und kann nicht überschrieben werden.")
             .arg(quoted(target));
     return {};
+}
+
+QString AskOutputFileName(TKVPrompts &prompts, const TKVOutputQuestion &question)
+{
+    QString fileName = question.proposal;
+    for (;;) {
+        fileName = prompts.saveFileName(question.caption, fileName, question.filter, question.selectedFilter);
+        const QString refusal = OutputTargetRefusal(fileName, question.reading, question.kind);
+        if (refusal.isEmpty())
+            return fileName;
+        prompts.message(refusal + QStringLiteral("\r\n\r\nBitte wählen Sie einen anderen Speicherort."), {},
+                        TKVPromptIcon::Warning);
+    }
 }
 
 TKVOutputFile::TKVOutputFile(const QString &name, const QString &reading)

@@ -28,14 +28,7 @@ std::unique_ptr<TKVPrompts> InstallPrompts(std::unique_ptr<TKVPrompts> prompts)
 QString TKVPrompts::saveOutputFileName(const QString &caption, const QString &proposal, const QString &filter,
                                        const QString &reading)
 {
-    QString fileName = proposal;
-    for (;;) {
-        fileName = saveFileName(caption, fileName, filter);
-        const QString refusal = OutputTargetRefusal(fileName, reading);
-        if (refusal.isEmpty())
-            return fileName;
-        message(refusal + QStringLiteral("\r\n\r\nBitte wählen Sie einen anderen Speicherort."), {}, TKVPromptIcon::Warning);
-    }
+    return AskOutputFileName(*this, {.caption = caption, .proposal = proposal, .filter = filter, .reading = reading});
 }
 
 QString PlainPromptText(const QString &markup)

@@ -1,5 +1,6 @@
 #include "forms/fFormularkopf.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
@@ -201,8 +202,10 @@ void TfrmFormularkopf::Oeffnen()
 
 void TfrmFormularkopf::Speichern()
 {
-    const QString file = KVPrompt().saveFileName(QStringLiteral("Briefkopfdatei speichern unter"),
-                                                 JoinPath(m_folder, QStringLiteral("Briefkopf.stv")), kFilter);
+    const QString file = AskOutputFileName(KVPrompt(), {.caption = QStringLiteral("Briefkopfdatei speichern unter"),
+                                                        .proposal = JoinPath(m_folder, QStringLiteral("Briefkopf.stv")),
+                                                        .filter = kFilter,
+                                                        .kind = TKVOutputKind::SchoolDocument});
     if (file.isEmpty())
         return;
     m_folder = QFileInfo(file).absolutePath();

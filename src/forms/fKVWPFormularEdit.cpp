@@ -1,5 +1,6 @@
 #include "forms/fKVWPFormularEdit.h"
 
+#include "core/KVOutputGuard.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
@@ -546,7 +547,11 @@ bool TfrmKVWPFormularEdit::saveAs(bool proposeNewName)
     if (current.exists())
         proposal = proposeNewName ? unusedCopyName(current) : current.absoluteFilePath();
     QString filter = saveFilterFor(current.exists() ? current.suffix() : QStringLiteral("stv"));
-    QString fileName = KVPrompt().saveFileName(QStringLiteral("Formulardatei speichern unter"), proposal, kSaveFilter, &filter);
+    QString fileName = AskOutputFileName(KVPrompt(), {.caption = QStringLiteral("Formulardatei speichern unter"),
+                                                      .proposal = proposal,
+                                                      .filter = kSaveFilter,
+                                                      .selectedFilter = &filter,
+                                                      .kind = TKVOutputKind::SchoolDocument});
     if (fileName.isEmpty())
         return false;
     if (QFileInfo(fileName).suffix().isEmpty())

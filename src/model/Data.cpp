@@ -4,6 +4,7 @@
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
+#include "core/KVSchoolFiles.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVFilter.h"
 #include "core/db/KVStudentTable.h"
@@ -47,7 +48,6 @@ std::optional<QString> openWithPassword(TKVProg &prog, TKVDatabase &db, const QS
     }
 }
 
-const QString kTableFile = QStringLiteral("Laufbahnempfehlung.dat");
 const QString kSampleSchool = QStringLiteral("Musterschule");
 const QString kSampleSchoolYear = QStringLiteral("2003/2004");
 
@@ -95,7 +95,7 @@ QString TdmData::DatabaseFolder() const
 
 QString TdmData::TableFileOf(const QString &folder)
 {
-    const QString name = RealFileName(JoinPath(folder, kTableFile));
+    const QString name = RealFileName(JoinPath(folder, SchoolTableFile));
     return name.isEmpty() ? QString() : JoinPath(folder, name);
 }
 
@@ -237,7 +237,7 @@ bool TdmData::OpenSchool(bool exclusive)
 void TdmData::loadOpenedSchool()
 {
     const QString folder = IncludeBackslash(DatabaseFolder());
-    const QString settingsFile = JoinPath(folder, QStringLiteral("schule.ini"));
+    const QString settingsFile = JoinPath(folder, SchoolSettingsFile);
 
     TKVSchule &school = KVSchule();
     school.ClearSchoolData();
@@ -304,7 +304,7 @@ bool TdmData::CreateSchoolFiles(const QString &name)
         if (!ForceFolder(folder))
             throw TKVDbError(TKVDbErrorCode::Other, folder);
         TKVDatabase db;
-        db.Open(JoinPath(folder, kTableFile), {QString(), false, true, true});
+        db.Open(JoinPath(folder, SchoolTableFile), {QString(), false, true, true});
         TKVTableProperties properties;
         properties.description = QStringLiteral("Deredozidivozidivevirev GS");
         CreateTable(db, StudentTableSchema(), properties);

@@ -2,6 +2,7 @@
 
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
+#include "core/KVSchoolFiles.h"
 #include "model/Data.h"
 #include "textmodules/KVTextbau.h"
 
@@ -9,19 +10,17 @@
 
 namespace {
 
-const QString kFileName = QStringLiteral("textbausteine.tbs");
-
 void loadForSchool(const QString &schoolFolder)
 {
     TKVTextbausteine &modules = KVTextbausteine();
-    const QString ownFile = JoinPath(schoolFolder, kFileName);
+    const QString ownFile = JoinPath(schoolFolder, SchoolTextModulesFile);
     const QString existing = RealFileName(ownFile);
     if (!existing.isEmpty()) {
         modules.SetFileName(JoinPath(schoolFolder, existing));
         modules.Load();
         return;
     }
-    modules.SetFileName(JoinPath(KVProg().ProgramFolder(), kFileName));
+    modules.SetFileName(JoinPath(KVProg().ProgramFolder(), SchoolTextModulesFile));
     modules.Load();
     modules.SetFileName(ownFile);
 }

@@ -20,11 +20,19 @@ private slots:
     void init();
     void targets_data();
     void targets();
+    void schoolDocumentTargets_data();
+    void schoolDocumentTargets();
     void saveDialogAsksAgainAfterARefusal();
     void writersRefuseAndLeaveTheFile();
 
 private:
     QString dataFile(const QString &relative) const { return JoinPath(m_prog->DataFolder(), relative); }
+    // "~/": the data folder, "^/": its parent
+    QString pathOf(QString text) const
+    {
+        return text.replace(QLatin1String("~/"), m_prog->DataFolder()).replace(QLatin1String("^/"), IncludeBackslash(m_dir->path()));
+    }
+    void checkRefusal(const QString &target, const QString &message, const QString &refusal) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TKVProg> m_prog;
@@ -66,19 +74,47 @@ void TestOutputGuard::targets_data()
     QTest::newRow("beside the data folder") << "^/Musterschule.zip" << "" << "";
 }
 
+void TestOutputGuard::checkRefusal(const QString &target, const QString &message, const QString &refusal) const
+{
+    if (refusal.isEmpty())
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+    else
+        QVERIFY2(message.contains(refusal) && message.contains(QDir::toNativeSeparators(pathOf(target))), qPrintable(message));
+}
+
 void TestOutputGuard::targets()
 {
     QFETCH(QString, target);
     QFETCH(QString, reading);
     QFETCH(QString, refusal);
-    const auto path = [this](QString text) {
-        return text.replace(QLatin1String("~/"), m_prog->DataFolder()).replace(QLatin1String("^/"), IncludeBackslash(m_dir->path()));
-    };
-    const QString message = OutputTargetRefusal(path(target), path(reading));
-    if (refusal.isEmpty())
-        QVERIFY2(message.isEmpty(), qPrintable(message));
-    else
-        QVERIFY2(message.contains(refusal) && message.contains(QDir::toNativeSeparators(path(target))), qPrintable(message));
+    checkRefusal(target, OutputTargetRefusal(pathOf(target), pathOf(reading)), refusal);
+}
+
+// Forms and letterheads: a school's folder is their place, its data files are not.
+void TestOutputGuard::schoolDocumentTargets_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("refusal");
+
+    const QString data = QStringLiteral("enthält die Daten der Schule \"Musterschule\"");
+    QTest::newRow("the school's database") << "~/Musterschule/laufbahnempfehlung.dat" << data;
+    QTest::newRow("its journal") << "~/Musterschule/Laufbahnempfehlung.dat-journal" << data;
+    QTest::newRow("its settings") << "~/Musterschule/schule.ini" << data;
+    QTest::newRow("its text modules, other case") << "~/Musterschule/TEXTBAUSTEINE.TBS" << data;
+    QTest::newRow("the database by way of a link") << "^/link/laufbahnempfehlung.dat" << data;
+    QTest::newRow("a restore at work") << "~/.kvrestore-Musterschule.new/Briefkopf.stv" << "liegt im Ordner der Schuldatenbank";
+    QTest::newRow("a file of the data folder") << "~/test.ini" << "gehört zum Datenordner des Programms";
+    QTest::newRow("the letterhead") << "~/Musterschule/Formularkopf.stv" << "";
+    QTest::newRow("a data file's name further down") << "~/Musterschule/Eigene Vorlagen/schule.ini" << "";
+    QTest::newRow("by way of a link") << "^/link/Brief.rtf" << "";
+    QTest::newRow("the forms folder") << "~/Formulare/F1.stv" << "";
+}
+
+void TestOutputGuard::schoolDocumentTargets()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, refusal);
+    checkRefusal(target, OutputTargetRefusal(pathOf(target), {}, TKVOutputKind::SchoolDocument), refusal);
 }
 
 void TestOutputGuard::saveDialogAsksAgainAfterARefusal()

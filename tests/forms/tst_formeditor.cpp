@@ -4,6 +4,7 @@
 #include "KVModalDialogs.h"
 #include "KVSampleSchoolFixture.h"
 #include "KVScriptedPrompts.h"
+#include "KVTestFiles.h"
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
@@ -255,6 +256,7 @@ private slots:
     void saveAsTakesTheChosenType_data();
     void saveAsTakesTheChosenType();
     void saveQuestionProposesANewName();
+    void saveAsKeepsTheSchoolsDataFiles();
     void customizeFormsLeadsToTheEditor();
 
 private:
@@ -1447,6 +1449,51 @@ void TestFormEditor::saveQuestionProposesANewName()
     prompts->answer(QStringLiteral("Nicht speichern"));
     editor.close();
     QVERIFY(!editor.isVisible());
+}
+
+// Forms and the letterhead belong in the school's folder, its data files do
+// not take their place: the save dialog says why and comes again.
+void TestFormEditor::saveAsKeepsTheSchoolsDataFiles()
+{
+    const QString school = JoinPath(m_school.prog().DataFolder(), QStringLiteral("Musterschule"));
+    const QString database = m_school.data().TableFileOf(school);
+    const QString settings = JoinPath(school, QStringLiteral("schule.ini"));
+    const QByteArray databaseBytes = readFile(database);
+    const QByteArray settingsBytes = readFile(settings);
+    QVERIFY(!databaseBytes.isEmpty() && !settingsBytes.isEmpty());
+    const auto checkRefusedThenSaved = [](const TKVScriptedPrompts &prompts, const QString &refused) {
+        const QList<TKVShownPrompt> &shown = prompts.shown();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[1].kind, QStringLiteral("message"));
+        QCOMPARE(shown[1].icon, TKVPromptIcon::Warning);
+        QVERIFY2(shown[1].text.contains(QStringLiteral("enthält die Daten der Schule \"Musterschule\"")), qPrintable(shown[1].text));
+        QCOMPARE(shown[2].kind, QStringLiteral("save"));
+        QCOMPARE(shown[2].text, refused);
+    };
+
+    TfrmKVWPFormularEdit editor(m_school.prog().FormsFolder(), school, nullptr);
+    editor.Editor().textCursor().insertText(QStringLiteral("Liebe Eltern"));
+    {
+        TKVPromptScope prompts;
+        prompts->answer(database);
+        prompts->answer(JoinPath(school, QStringLiteral("Eigene Vorlagen/Elternbrief.stv")));
+        QVERIFY(editor.SaveFormAs());
+        checkRefusedThenSaved(*prompts, database);
+    }
+    QVERIFY(QFileInfo::exists(JoinPath(school, QStringLiteral("Eigene Vorlagen/Elternbrief.stv"))));
+
+    const QString letterhead = JoinPath(school, QStringLiteral("Briefkopf.stv"));
+    RunInWindow([&] { EditFormHeader(m_school.prog()); }, [&](QDialog *window) {
+        TKVPromptScope prompts;
+        prompts->answer(settings);
+        prompts->answer(letterhead);
+        QTest::mouseClick(child<QPushButton>(window, "btSpeichern"), Qt::LeftButton);
+        checkRefusedThenSaved(*prompts, settings);
+        window->close();
+    });
+    QVERIFY(QFileInfo::exists(letterhead));
+    QCOMPARE(readFile(database), databaseBytes);
+    QCOMPARE(readFile(settings), settingsBytes);
 }
 
 void TestFormEditor::customizeFormsLeadsToTheEditor()
