@@ -7,9 +7,8 @@
 #   tools/sanitize.sh              configure, build, run every test
 #   tools/sanitize.sh -R replay_   extra arguments go to ctest
 #
-# Built with clang, so that the fuzz targets of tests/fuzz are built here too,
-# on top of libraries that are instrumented as well. It takes long on a busy
-# machine: it runs at the lowest priority.
+# The seed corpora of the fuzz targets run here too, through their replay_<reader>
+# tests. It takes long on a busy machine: it runs at the lowest priority.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/setup.sh
@@ -17,7 +16,7 @@ source tools/setup.sh
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 if [ ! -f build-asan/build.ninja ]; then
     # -O1 keeps the build and the tests fast enough while the reports stay readable.
-    cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
         -DCMAKE_CXX_FLAGS="$sanitizers" \
         -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
