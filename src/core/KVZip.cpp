@@ -15,6 +15,7 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -414,15 +415,16 @@ bool TKVZipReader::extract(int index, const QString &targetFile)
 
 bool TKVZipReader::verify(TKVProgress &progress, int first, int last)
 {
-    qint64 total = 0;
+    // The sizes are the archive's claims: summed as they may be, without overflowing.
+    double total = 0;
     for (const TKVZipEntry &entry : std::as_const(m_entries))
-        total += entry.size;
+        total += double(entry.size);
     ProgressRange range{progress, first, last};
     qint64 done = 0;
     for (int index = 0; index < m_entries.size(); ++index) {
         const bool read = readEntry(index, [&](const char *, qint64 count) {
             done += count;
-            return range.at(total > 0 ? double(done) / double(total) : 1.0)
+            return range.at(total > 0 ? std::min(double(done) / total, 1.0) : 1.0)
                 || fail(TKVZipFault::Cancelled, QString());
         });
         if (!read)

@@ -79,7 +79,7 @@ int subjectLine(const QString &code)
 }
 
 // The days absent with excuse of each half-year of a complete pupil block
-// (total − unexcused); nullopt when a figure is no number.
+// (total − unexcused); nullopt when a figure is no number or they lie too far apart.
 std::optional<std::array<int, 4>> excusedDays(const TKVSZ4Lines &lines, int blockStart)
 {
     std::array<int, 4> excused{};
@@ -89,7 +89,11 @@ std::optional<std::array<int, 4>> excusedDays(const TKVSZ4Lines &lines, int bloc
         const std::optional<int> unexcused = wholeNumber(lines.Line(section + kDaysUnexcused));
         if (!total || !unexcused)
             return std::nullopt;
-        excused[halfYear] = *total - *unexcused;
+        // Figures that far apart are no days of a half-year (and would overflow).
+        const qint64 difference = qint64(*total) - *unexcused;
+        if (difference != int(difference))
+            return std::nullopt;
+        excused[halfYear] = int(difference);
     }
     return excused;
 }

@@ -13,6 +13,7 @@
 #include <QDate>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -58,11 +59,18 @@ void setIfPresent(TKVPupilImport &import, const QString &field, const QVariant &
         import.Set(field, value.toInt());
 }
 
-// Dates of the source are day numbers, possibly with the time of day as fraction.
+// Dates of the source are day numbers, possibly with the time of day as fraction;
+// a number beyond any day is no date.
 void setIfAfterDayOne(TKVPupilImport &import, const QString &field, const QVariant &value)
 {
-    if (value.toDouble() > 1)
-        import.Set(field, int(std::floor(value.toDouble())));
+    const double day = value.toDouble();
+    if (day > 1 && day < double(std::numeric_limits<TKVDate>::max()))
+        import.Set(field, int(std::floor(day)));
+}
+
+QString unreadableText(const TKVSiblingProgram &program, const TKVDbError &error)
+{
+    return QStringLiteral("Die Schülerdaten von %1 können nicht gelesen werden. (%2)").arg(program.productName, error.Message());
 }
 
 } // namespace
@@ -88,6 +96,12 @@ TKVSiblingImport::TKVSiblingImport(const TKVSiblingProgram &program, const QStri
         throw TKVExchangeError(QStringLiteral("Im Schulordner fehlt die Datei schueler.dat."));
     if (takesGrades())
         m_reportCards = openSource(schoolFolder, QStringLiteral("zeugnisse.dat"), password);
+    // A file without the pupils' table (or its columns) is refused here, before the question names a number.
+    try {
+        m_pupilCount = m_pupils->Value(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(selectSql()), selectParameters()).toInt();
+    } catch (const TKVDbError &error) {
+        throw TKVExchangeError(unreadableText(m_program, error));
+    }
 }
 
 TKVSiblingImport::~TKVSiblingImport() = default;
@@ -116,7 +130,7 @@ QVariantList TKVSiblingImport::selectParameters() const
 
 int TKVSiblingImport::PupilCount() const
 {
-    return m_pupils->Value(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(selectSql()), selectParameters()).toInt();
+    return m_pupilCount;
 }
 
 QString TKVSiblingImport::QuestionText() const
@@ -148,12 +162,11 @@ TKVImportCounts TKVSiblingImport::Import(TdmData &data, TKVProgress &progress)
 {
     TKVImportCounts counts;
     try {
-        const int count = PupilCount();
         TKVStatement rows = m_pupils->Prepare(selectSql());
         rows.BindAll(selectParameters());
         const TKVSourceRow row(rows);
         TKVPupilImport import(data, TKVPupilMatch::NameBirthDateThenName);
-        const TKVProgressRun run(progress, QStringLiteral("Schülerdaten werden eingelesen"), count);
+        const TKVProgressRun run(progress, QStringLiteral("Schülerdaten werden eingelesen"), m_pupilCount);
         int position = 0;
         while (rows.Step()) {
             import.Open(row.Text("Name"), row.Text("Vorname"), row.Value("Geburtsdatum").toInt());
@@ -202,8 +215,7 @@ TKVImportCounts TKVSiblingImport::Import(TdmData &data, TKVProgress &progress)
         import.Commit();
         counts = import.Counts();
     } catch (const TKVDbError &error) {
-        throw TKVExchangeError(QStringLiteral("Die Schülerdaten von %1 können nicht gelesen werden. (%2)")
-                                   .arg(m_program.productName, error.Message()));
+        throw TKVExchangeError(unreadableText(m_program, error));
     }
     return counts;
 }

@@ -27,8 +27,9 @@ struct TKVSiblingImportOptions
 class TKVSiblingImport
 {
 public:
-    // Opens the school's files with the password (see SiblingPassword).
-    // Throws TKVDbError (PasswordNeeded for a wrong one) or TKVExchangeError.
+    // Opens the school's files with the password (see SiblingPassword) and
+    // counts the pupils to read. Throws TKVDbError (PasswordNeeded for a wrong
+    // one) or TKVExchangeError (also for files without the tables it reads).
     TKVSiblingImport(const TKVSiblingProgram &program, const QString &schoolFolder, const QString &password,
                      const TKVSiblingImportOptions &options);
     ~TKVSiblingImport();
@@ -52,6 +53,7 @@ private:
     TKVSiblingImportOptions m_options;
     std::unique_ptr<TKVDatabase> m_pupils;
     std::unique_ptr<TKVDatabase> m_reportCards;
+    int m_pupilCount = 0;
 };
 
 // The family's school-form codes: "OBS" → "OS", "GYM" → "GY", "FÖS" → "FÖ",

@@ -12,6 +12,7 @@
 #include "document/KVDocument.h"
 #include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
+#include "exchange/KVExchangeError.h"
 #include "exchange/KVReportCard.h"
 #include "exchange/KVSiblingImport.h"
 #include "model/Data.h"
@@ -77,6 +78,8 @@ private slots:
     void harvestsReportCards();
     void importsPupilsAndGrades();
     void pupilWithoutClassOrDates();
+    void refusesFilesWithoutItsTables_data();
+    void refusesFilesWithoutItsTables();
     void schoolListAndCodes();
 };
 
@@ -168,7 +171,8 @@ void TestSiblingImport::pupilWithoutClassOrDates()
         pupils.Open(folder + "/schueler.dat", options);
         pupils.Execute("ALTER TABLE schueler ADD COLUMN Einschuldatum INTEGER");
         pupils.Execute("ALTER TABLE schueler ADD COLUMN Zugangdatum INTEGER");
-        pupils.Execute("INSERT INTO schueler (ID, Name, Vorname, Stufe) VALUES (10, 'Qsibling', 'Ohneklasse', 4)");
+        // A day number beyond any date is no date either.
+        pupils.Execute("INSERT INTO schueler (ID, Name, Vorname, Stufe, SchulempfehlungTRDatum) VALUES (10, 'Qsibling', 'Ohneklasse', 4, 1e300)");
     }
     // The school knows the pupil with all three dates.
     school.AddPupil("2014/2015", "4c", "Qsibling");
@@ -184,9 +188,40 @@ void TestSiblingImport::pupilWithoutClassOrDates()
     TKVNoProgress progress;
     const TKVImportCounts counts = import.Import(school.data(), progress);
     QCOMPARE(counts.updated, 1);
-    QCOMPARE(school.Count("Vorname = 'Ohneklasse' AND SNR = 10 AND Geburtsdatum = ? AND Einschuldatum = ? AND Zugangdatum = ?",
+    QCOMPARE(school.Count("Vorname = 'Ohneklasse' AND SNR = 10 AND Geburtsdatum = ? AND Einschuldatum = ? AND Zugangdatum = ? "
+                          "AND HJ_Datum IS NULL",
                           {date(2004, 6, 1), date(2010, 8, 1), date(2012, 2, 1)}),
              1);
+}
+
+// Files the program's own would not be: refused when opened, with the reason,
+// before the question that counts the pupils.
+void TestSiblingImport::refusesFilesWithoutItsTables_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::newRow("no pupils' table") << "CREATE TABLE andere (ID INTEGER)";
+    QTest::newRow("no level column") << "CREATE TABLE schueler (ID INTEGER, Name TEXT, Klasse TEXT)";
+}
+
+void TestSiblingImport::refusesFilesWithoutItsTables()
+{
+    QFETCH(QString, table);
+    QTemporaryDir sibling;
+    {
+        TKVOpenOptions options;
+        options.create = true;
+        TKVDatabase pupils;
+        pupils.Open(sibling.filePath("schueler.dat"), options);
+        pupils.Execute(table);
+    }
+    TKVSiblingImportOptions options;
+    try {
+        TKVSiblingImport import(SiblingZeugnis(7), sibling.path(), QString(), options);
+        QFAIL("the file was taken");
+    } catch (const TKVExchangeError &error) {
+        QVERIFY2(error.Message().startsWith("Die Schülerdaten von KVS Duzudizoruda 7 können nicht gelesen werden. ("),
+                 qPrintable(error.Message()));
+    }
 }
 
 void TestSiblingImport::schoolListAndCodes()

@@ -99,6 +99,7 @@ const QList<TKVZ34Pupil> kPupils{
     {"Qgamma", "Gerd", "2005", "M", "4", "", ""},           // a year only: 1 January, not the stored Gerd
     {"Qdelta", "Dora", "1.2.2005", "w", "5", "x", "1"},     // absence no number: left out
     {"Qepsilon", "Emil", "31.02.2005", "w", "1", "1", "0"}, // no real day: left out
+    {"Qeta", "Eva", "5.5.2005", "w", "1", "2147483647", "-1"}, // figures no half-year has (their difference overflows): left out
     {"Qzeta", "Zoe", "3.4.2005", "w", "6", "4", "1"},       // cut short: no grades from the file
 };
 
@@ -128,9 +129,9 @@ void TestSZ4Import::importsPupilBlocks()
     TKVNoProgress progress;
     const TKVImportCounts counts = ImportSZ4File(school.data(), file, "2014/2015", progress);
     QCOMPARE(SZ4CountsText(counts), QStringLiteral("Datenimport abgeschlossen:\r\n\r\n2  Datensätze eingefügt\r\n"
-                                                   "2  Datensätze aktualisiert\r\n2  unbrauchbare Datensätze ausgelassen\r\n"));
+                                                   "2  Datensätze aktualisiert\r\n3  unbrauchbare Datensätze ausgelassen\r\n"));
     QCOMPARE(school.Count("Name LIKE 'Q%'"), 5);
-    QCOMPARE(school.Count("Name IN ('Qdelta', 'Qepsilon') OR Name = ''"), 0);
+    QCOMPARE(school.Count("Name IN ('Qdelta', 'Qepsilon', 'Qeta') OR Name = ''"), 0);
     // The class from line 1 (Windows-1252), the school year chosen, the day of the import as the school entry.
     QCOMPARE(school.Count("Klasse = '4ö' AND Schuljahr = '2014/2015' AND Einschuldatum = ? AND Geburtsort = 'Hannover'", {Today()}), 4);
 
