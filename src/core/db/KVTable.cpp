@@ -3,6 +3,7 @@
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVGermanCollation.h"
+#include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTableSchema.h"
 #include "core/db/KVTransaction.h"
 
@@ -53,8 +54,11 @@ void TKVTable::Open()
 {
     if (Active())
         return;
-    m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                             .arg(m_schema.ColumnListSql(), QuoteIdentifier(m_schema.Name()))));
+    if (!ReadOnly() && !HasRowVersion(m_db, m_schema.Name()))
+        AddRowVersion(m_db, m_schema.Name());
+    m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = ?1")
+                                             .arg(m_schema.ColumnListSql(), versionSql(),
+                                                  QuoteIdentifier(m_schema.Name()))));
     m_state = TKVTableState::Browse;
     m_filterStale = true;
     try {
@@ -149,10 +153,10 @@ void TKVTable::updateFilterRow(qint64 rowId)
 {
     if (m_filterText.isEmpty())
         return;
-    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) AND rowid = ?")
-                                              .arg(QuoteIdentifier(m_schema.Name()), m_condition.sql));
-    statement.BindAll(m_condition.params + QVariantList{rowId});
-    setFilterRow(rowId, statement.Step() && statement.Column(0).toInt() > 0);
+    const QVariant count = m_db.Value(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) AND rowid = ?")
+                                          .arg(QuoteIdentifier(m_schema.Name()), m_condition.sql),
+                                      m_condition.params + QVariantList{rowId});
+    setFilterRow(rowId, count.toInt() > 0);
 }
 
 // Reads the row list again and makes the row of keepRowId current, or the
@@ -205,6 +209,7 @@ std::optional<TKVRecord> TKVTable::readRecord(qint64 rowId)
     TKVRecord record(m_schema);
     for (int field = 0; field < m_schema.StoredCount(); ++field)
         record.SetValue(field, m_schema.Field(field).FromStorage(statement.Column(field)));
+    record.SetVersion(statement.Column(m_schema.StoredCount()).toLongLong());
     statement.Reset();
     record.SetRowId(rowId);
     if (OnCalcFields)
@@ -294,15 +299,20 @@ QVariant TKVTable::FieldValue(const QString &name) const
     return Record().Value(name);
 }
 
+int TKVTable::storedField(const QString &name) const
+{
+    const int field = m_schema.FieldIndex(name);
+    if (field < 0 || !m_schema.IsStored(field))
+        throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Feld »%1« kann nicht geändert werden.").arg(name));
+    return field;
+}
+
 void TKVTable::SetFieldValue(const QString &name, const QVariant &value)
 {
     if (m_state != TKVTableState::Edit && m_state != TKVTableState::Insert)
         throw TKVDbError(TKVDbErrorCode::Other,
                          QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_schema.Name()));
-    const int field = m_schema.FieldIndex(name);
-    if (field < 0 || !m_schema.IsStored(field))
-        throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Feld »%1« kann nicht geändert werden.").arg(name));
-    m_buffer.SetValue(field, value);
+    m_buffer.SetValue(storedField(name), value);
     if (OnCalcFields)
         OnCalcFields(m_buffer);
 }
@@ -338,12 +348,26 @@ bool TKVTable::runWithErrorEvent(const std::function<void()> &step,
     }
 }
 
-void TKVTable::verifyUnchanged(const TKVRecord &seen)
+// A read-only connection never writes; the file may be of an older version
+// that has no row version yet.
+QString TKVTable::versionSql() const
 {
-    const std::optional<TKVRecord> stored = readRecord(seen.RowId());
-    if (!stored || !stored->SameStoredValues(seen))
-        throw TKVDbError(TKVDbErrorCode::RecordChanged,
-                         QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
+    return ReadOnly() ? QStringLiteral("0") : QuoteIdentifier(RowVersionColumn);
+}
+
+void TKVTable::throwRecordChanged() const
+{
+    throw TKVDbError(TKVDbErrorCode::RecordChanged,
+                     QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
+}
+
+void TKVTable::verifyVersion(const TKVRecord &seen)
+{
+    const QVariant stored = m_db.Value(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                           .arg(versionSql(), QuoteIdentifier(m_schema.Name())),
+                                       {seen.RowId()});
+    if (!stored.isValid() || stored.toLongLong() != seen.Version())
+        throwRecordChanged();
 }
 
 bool TKVTable::Edit()
@@ -353,7 +377,7 @@ bool TKVTable::Edit()
         return true;
     if (m_row < 0)
         return false; // a change of fields never makes a record
-    const bool started = runWithErrorEvent([this] { verifyUnchanged(m_current); }, OnEditError);
+    const bool started = runWithErrorEvent([this] { verifyVersion(m_current); }, OnEditError);
     if (!started)
         return false;
     m_original = m_current;
@@ -446,10 +470,10 @@ int TKVTable::insertPosition(const TKVRecord &record)
     return low;
 }
 
+// One statement, so it needs no transaction of its own: it writes only the
+// changed fields, and only while the row still has the version that was read.
 void TKVTable::writeEdit()
 {
-    TKVTransaction transaction(m_db);
-    verifyUnchanged(m_original);
     QStringList assignments;
     QVariantList values;
     for (int field = 0; field < m_schema.StoredCount(); ++field) {
@@ -458,19 +482,25 @@ void TKVTable::writeEdit()
         assignments << QuoteIdentifier(m_schema.Field(field).name) + QStringLiteral(" = ?");
         values << m_buffer.StorageValue(field);
     }
-    if (!assignments.isEmpty()) {
-        values << m_original.RowId();
-        m_db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                         .arg(QuoteIdentifier(m_schema.Name()), assignments.join(QStringLiteral(", "))),
-                     values);
-    }
-    transaction.Commit();
     m_buffer.SetRowId(m_original.RowId());
+    if (assignments.isEmpty()) {
+        verifyVersion(m_original); // nothing to write, but the record shown must still be the stored one
+        return;
+    }
+    const QString version = QuoteIdentifier(RowVersionColumn);
+    assignments << version + QStringLiteral(" = ") + version + QStringLiteral(" + 1");
+    values << m_original.RowId() << m_original.Version();
+    const qint64 changed = m_db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3 = ?")
+                                            .arg(QuoteIdentifier(m_schema.Name()),
+                                                 assignments.join(QStringLiteral(", ")), version),
+                                        values);
+    if (changed == 0)
+        throwRecordChanged();
+    m_buffer.SetVersion(m_original.Version() + 1);
 }
 
 void TKVTable::writeInsert()
 {
-    TKVTransaction transaction(m_db);
     QStringList placeholders;
     QVariantList values;
     for (int field = 0; field < m_schema.StoredCount(); ++field) {
@@ -481,9 +511,8 @@ void TKVTable::writeInsert()
                      .arg(QuoteIdentifier(m_schema.Name()), m_schema.ColumnListSql(),
                           placeholders.join(QStringLiteral(", "))),
                  values);
-    const qint64 rowId = m_db.LastInsertRowId();
-    transaction.Commit();
-    m_buffer.SetRowId(rowId);
+    m_buffer.SetRowId(m_db.LastInsertRowId());
+    m_buffer.SetVersion(0);
 }
 
 void TKVTable::Cancel()
@@ -526,10 +555,39 @@ bool TKVTable::Delete()
 
 void TKVTable::deleteCurrent()
 {
+    const qint64 deleted = m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1 AND %2 = ?2")
+                                            .arg(QuoteIdentifier(m_schema.Name()), QuoteIdentifier(RowVersionColumn)),
+                                        {m_current.RowId(), m_current.Version()});
+    if (deleted == 0)
+        throwRecordChanged();
+}
+
+bool TKVTable::AssignToAll(const QString &name, const QVariant &value)
+{
+    requireWritable();
+    if (!checkBrowseMode())
+        return false;
+    const int field = storedField(name);
+    const QVariant stored = m_schema.Field(field).ToStorage(value);
+    const bool assigned = runWithErrorEvent([&] { assignToAll(field, stored); }, OnEditError);
+    if (assigned)
+        Refresh();
+    return assigned;
+}
+
+void TKVTable::assignToAll(int field, const QVariant &stored)
+{
     TKVTransaction transaction(m_db);
-    verifyUnchanged(m_current);
-    m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuoteIdentifier(m_schema.Name())),
-                 {m_current.RowId()});
+    // A loop of edits would find another user's change of a record it had shown.
+    if (m_row >= 0)
+        verifyVersion(m_current);
+    for (const qint64 rowId : m_cache.keys())
+        verifyVersion(*m_cache.object(rowId));
+    const QString column = QuoteIdentifier(m_schema.Field(field).name);
+    const QString version = QuoteIdentifier(RowVersionColumn);
+    m_db.Execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = %3 + 1 WHERE (%4) AND %2 IS NOT ?")
+                     .arg(QuoteIdentifier(m_schema.Name()), column, version, m_condition.sql),
+                 QVariantList{stored} + m_condition.params + QVariantList{stored});
     transaction.Commit();
 }
 
