@@ -56,9 +56,15 @@ void TKVTable::Open()
         return;
     if (!ReadOnly() && !HasRowVersion(m_db, m_schema.Name()))
         AddRowVersion(m_db, m_schema.Name());
+    const QString columns = m_schema.ColumnListSql();
     m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = ?1")
-                                             .arg(m_schema.ColumnListSql(), versionSql(),
-                                                  QuoteIdentifier(m_schema.Name()))));
+                                             .arg(columns, versionSql(), QuoteIdentifier(m_schema.Name()))));
+    // Made once: an import inserts thousands of records.
+    QStringList placeholders;
+    for (int field = 0; field < m_schema.StoredCount(); ++field)
+        placeholders << QStringLiteral("?");
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QuoteIdentifier(m_schema.Name()), columns, placeholders.join(QStringLiteral(", ")));
     m_state = TKVTableState::Browse;
     m_filterStale = true;
     try {
@@ -501,16 +507,11 @@ void TKVTable::writeEdit()
 
 void TKVTable::writeInsert()
 {
-    QStringList placeholders;
     QVariantList values;
-    for (int field = 0; field < m_schema.StoredCount(); ++field) {
-        placeholders << QStringLiteral("?");
+    values.reserve(m_schema.StoredCount());
+    for (int field = 0; field < m_schema.StoredCount(); ++field)
         values << m_buffer.StorageValue(field);
-    }
-    m_db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(QuoteIdentifier(m_schema.Name()), m_schema.ColumnListSql(),
-                          placeholders.join(QStringLiteral(", "))),
-                 values);
+    m_db.Execute(m_insertSql, values);
     m_buffer.SetRowId(m_db.LastInsertRowId());
     m_buffer.SetVersion(0);
 }

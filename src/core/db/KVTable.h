@@ -176,6 +176,7 @@ private:
     TKVRecord m_buffer;   // the values being edited or inserted
     QCache<qint64, TKVRecord> m_cache;
     std::optional<TKVStatement> m_readStatement;
+    QString m_insertSql;
     QString m_filterText;
     TKVCondition m_condition;
     std::vector<bool> m_filterRows; // by row number: passes the filter
