@@ -8,6 +8,7 @@
 #include "core/KVDate.h"
 #include "core/KVPaths.h"
 #include "core/db/KVDatabase.h"
+#include "core/db/KVFilter.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTable.h"
 #include "core/db/KVTableMaintenance.h"
@@ -184,6 +185,8 @@ void measure(const QString &title, const QString &file, const QString &password)
     const auto unmark = [&year](const TKVDatabase &on) {
         on.Execute(QStringLiteral("UPDATE laufbahnempfehlung SET M = 0 WHERE Schuljahr = ?1"), {year});
     };
+    // The yardstick selects the rows with the very condition the filter runs.
+    const TKVCondition condition = CompileFilter(table.Filter(), StudentTableSchema());
     std::vector<qint64> markAll;
     std::vector<qint64> update;
     for (int round = 0; round < 5; ++round) {
@@ -192,7 +195,7 @@ void measure(const QString &title, const QString &file, const QString &password)
         markAll.push_back(timed([&] { table.AssignToAll(QStringLiteral("M"), true); }));
         unmark(yardstick);
         update.push_back(timed([&] {
-            yardstick.Execute(QStringLiteral("UPDATE laufbahnempfehlung SET M = 1 WHERE Schuljahr = ?1"), {year});
+            yardstick.Execute(QStringLiteral("UPDATE laufbahnempfehlung SET M = 1 WHERE ") + condition.sql, condition.params);
         }));
     }
     yardstick.Close();

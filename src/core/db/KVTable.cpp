@@ -570,10 +570,22 @@ bool TKVTable::AssignToAll(const QString &name, const QVariant &value)
         return false;
     const int field = storedField(name);
     const QVariant stored = m_schema.Field(field).ToStorage(value);
-    const bool assigned = runWithErrorEvent([&] { assignToAll(field, stored); }, OnEditError);
-    if (assigned)
+    if (!runWithErrorEvent([&] { assignToAll(field, stored); }, OnEditError))
+        return false;
+    const bool filtered = std::find(m_condition.fields.begin(), m_condition.fields.end(), field) != m_condition.fields.end();
+    const bool ordered = m_index->fields.contains(m_schema.Field(field).name, Qt::CaseInsensitive);
+    if (filtered || ordered) {
         Refresh();
-    return assigned;
+    } else {
+        // Rows and order stay; only the records are read again.
+        emit rowsAboutToBeReset();
+        m_cache.clear();
+        const int row = m_row;
+        m_row = -2;
+        setCurrent(row);
+        emit rowsReset();
+    }
+    return true;
 }
 
 void TKVTable::assignToAll(int field, const QVariant &stored)

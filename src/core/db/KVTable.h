@@ -108,7 +108,8 @@ public:
     // filter does, in one statement: records that hold the value already stay
     // as they are, and a shown record that another user changed since is
     // reported through OnEditError first (BeforePost does not run). False when
-    // the event gave up; the rows are read again.
+    // the event gave up. The records are read again, the rows too when the
+    // filter or the index reads the field.
     bool AssignToAll(const QString &name, const QVariant &value);
 
     // --- filter, index, search ---

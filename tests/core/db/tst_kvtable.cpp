@@ -551,6 +551,16 @@ void TestKVTable::assignsToAllRecordsOfTheFilter()
     QCOMPARE(markedIds(m_db), QString());
     QCOMPARE(m_table->FieldValue("Name").toString(), QStringLiteral("Zorn"));
 
+    // A filter that reads the field loses the records it no longer passes.
+    m_table->SetFilter("M=False");
+    QCOMPARE(m_table->RecordCount(), 5);
+    QVERIFY(m_table->AssignToAll("M", true));
+    QCOMPARE(m_table->RecordCount(), 0);
+    QVERIFY(m_table->AssignToAll("M", false)); // nothing left to change
+    QCOMPARE(markedIds(m_db), QStringLiteral("a,b,c,d,e"));
+    other.Execute("UPDATE laufbahnempfehlung SET M = 0");
+    m_table->SetFilter({});
+
     // Given up: nothing is marked.
     other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zander' WHERE ID = 'a'");
     m_table->OnEditError = [](TKVTable &, const TKVDbError &) { return TKVErrorAction::Abort; };
