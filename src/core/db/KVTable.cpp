@@ -462,13 +462,40 @@ void TKVTable::placeRow(const TKVRecord &record)
         emit recordCountChanged(RecordCount());
 }
 
+// Most probes of the search are rows no one has shown: for them only the
+// fields of the index are read, not the whole record with its long texts.
 int TKVTable::insertPosition(const TKVRecord &record)
 {
+    const QStringList &fields = m_index->fields;
+    std::optional<TKVStatement> keys;
+    TKVRecord key(m_schema);
+    const auto probe = [&](int row) -> const TKVRecord & {
+        const qint64 rowId = m_keys[size_t(row)];
+        if (const TKVRecord *cached = m_cache.object(rowId))
+            return *cached;
+        if (!keys) {
+            QStringList columns;
+            for (const QString &name : fields)
+                columns << QuoteIdentifier(name);
+            keys.emplace(m_db.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                          .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(m_schema.Name()))));
+        }
+        keys->Reset();
+        keys->Bind(1, rowId);
+        const bool found = keys->Step();
+        for (int i = 0; i < fields.size(); ++i) {
+            const int field = m_schema.FieldIndex(fields[i]);
+            key.SetValue(field, found ? m_schema.Field(field).FromStorage(keys->Column(i)) : QVariant());
+        }
+        keys->Reset();
+        key.SetRowId(rowId);
+        return key;
+    };
     int low = 0;
     int high = RecordCount();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (m_schema.Compare(*m_index, cachedRecord(middle), record) < 0)
+        if (m_schema.Compare(*m_index, probe(middle), record) < 0)
             low = middle + 1;
         else
             high = middle;
