@@ -1,11 +1,14 @@
 // A school of 100 000 pupils: opening, a school-year filter, the four sort
-// indexes and stepping through records, for a plain and an encrypted file.
+// indexes, stepping through records, "mark all" of a year and inserts, for a
+// plain and an encrypted file.
 // Targets on a small machine: open < 200 ms, each filter or index switch
-// < 100 ms, peak memory < 100 MB.
+// < 100 ms, "mark all" within 1.5 times one UPDATE of the same rows, 1 000
+// inserts < 150 ms, peak memory < 100 MB.
 
 #include "core/KVDate.h"
 #include "core/KVPaths.h"
 #include "core/db/KVDatabase.h"
+#include "core/db/KVFilter.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTable.h"
 #include "core/db/KVTableMaintenance.h"
@@ -19,7 +22,9 @@
 #include <QTextStream>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -58,6 +63,12 @@ qint64 timed(const std::function<void()> &step)
     timer.start();
     step();
     return timer.elapsed();
+}
+
+qint64 median(std::vector<qint64> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 void report(const QString &what, qint64 ms, qint64 target = 0)
@@ -159,10 +170,48 @@ void measure(const QString &title, const QString &file, const QString &password)
                             TKVLocateOptions(TKVLocateOption::CaseInsensitive) | TKVLocateOption::PartialKey);
            }));
 
-    // Writes through the table, as imports and "mark all" do: one transaction.
+    // "Mark all" of a year against one UPDATE of the engine on a copy of the
+    // same table without row versions, in turns; the marks are taken back
+    // between the runs, so every run writes every pupil of the year.
     table.SetIndexName(QStringLiteral("ixName"));
     table.SetFilter(QStringLiteral("Schuljahr='2024/2025'"));
-    report(QStringLiteral("mark all %1 pupils of the year").arg(table.RecordCount()), timed([&] {
+    const QString copy = file + QStringLiteral(".vergleich");
+    QFile::remove(copy);
+    QFile::copy(file, copy);
+    TKVDatabase yardstick;
+    yardstick.Open(copy, {.password = password});
+    yardstick.Execute(QStringLiteral("DROP TRIGGER %1_laufbahnempfehlung").arg(RowVersionColumn));
+    const QString year = QStringLiteral("2024/2025");
+    const auto unmark = [&year](const TKVDatabase &on) {
+        on.Execute(QStringLiteral("UPDATE laufbahnempfehlung SET M = 0 WHERE Schuljahr = ?1"), {year});
+    };
+    // The yardstick selects the rows with the very condition the filter runs.
+    const TKVCondition condition = CompileFilter(table.Filter(), StudentTableSchema());
+    std::vector<qint64> markAll;
+    std::vector<qint64> update;
+    for (int round = 0; round < 5; ++round) {
+        unmark(db);
+        table.Refresh();
+        markAll.push_back(timed([&] { table.AssignToAll(QStringLiteral("M"), true); }));
+        unmark(yardstick);
+        update.push_back(timed([&] {
+            yardstick.Execute(QStringLiteral("UPDATE laufbahnempfehlung SET M = 1 WHERE ") + condition.sql, condition.params);
+        }));
+    }
+    yardstick.Close();
+    QFile::remove(copy);
+    const qint64 markAllMs = median(markAll);
+    const qint64 updateMs = median(update);
+    report(QStringLiteral("mark all %1 pupils of the year").arg(table.RecordCount()), markAllMs);
+    report(QStringLiteral("one UPDATE of the engine, same rows"), updateMs);
+    const double ratio = double(markAllMs) / double(std::max<qint64>(updateMs, 1));
+    out << QStringLiteral("  mark all / UPDATE %1").arg(ratio, 0, 'f', 2)
+        << (ratio <= 1.5 ? QStringLiteral("  (target <= 1.5)") : QStringLiteral("  OVER TARGET 1.5")) << Qt::endl;
+
+    // Writes through the table one record at a time, as imports do: one transaction.
+    unmark(db);
+    table.Refresh();
+    report(QStringLiteral("edit and post each of %1 pupils").arg(table.RecordCount()), timed([&] {
                TKVTransaction bulk(db);
                for (table.First(); !table.Eof(); table.Next()) {
                    table.Edit();
@@ -182,7 +231,8 @@ void measure(const QString &title, const QString &file, const QString &password)
                    table.Post();
                }
                bulk.Commit();
-           }));
+           }),
+           150);
     table.Close();
 }
 

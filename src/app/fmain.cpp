@@ -10,7 +10,6 @@
 #include "core/widgets/KVStatusSymbols.h"
 #include "core/widgets/KVWindowPlacementUi.h"
 #include "core/db/KVDbError.h"
-#include "core/db/KVFilter.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTransaction.h"
 #include "model/Data.h"
@@ -720,11 +719,7 @@ void TfrmMain::markAll()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         // One statement for all pupils the filter leaves, however many they are.
-        const TKVCondition condition = CompileFilter(m_data.StudentFilter(), StudentTableSchema());
-        TKVTransaction transaction(m_data.Database());
-        m_data.Database().Execute(QStringLiteral("UPDATE ") + StudentTableName + QStringLiteral(" SET M = 1 WHERE ") + condition.sql,
-                                  condition.params);
-        transaction.Commit();
+        m_data.tbDaten().AssignToAll(QStringLiteral("M"), true);
     } catch (const TKVDbError &) {
         KVPrompt().message(QStringLiteral("Problem: Datensatz konnte nicht markiert werden."));
     }

@@ -5,7 +5,10 @@
 #include "../support/KVPdfText.h"
 #include "core/KVProgress.h"
 #include "document/KVDocument.h"
+#include "document/KVDocumentIO.h"
 #include "document/KVFields.h"
+#include "document/KVMerge.h"
+#include "document/KVPdfExport.h"
 #include "document/KVSerialPdf.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextTable>
 
 #include <algorithm>
 #include <limits>
@@ -25,6 +29,7 @@ class TestSerialPdf : public QObject
 
 private slots:
     void pagesFollowTheRecordsAcrossParts();
+    void recordsComeOutAsIfMergedAlone();
     void emptyRunWritesOneEmptyPage();
     void unwritableFileFails();
     void partsLieBesideTheResultAndGo();
@@ -62,7 +67,82 @@ std::unique_ptr<KVDocument> numberTemplate()
     return form;
 }
 
+// A text of a length of its own for every record, so that records take one,
+// two or three pages and a layout left from the record before would show.
+class LengthResolver : public KVDataFieldResolver
+{
+public:
+    int record = 0;
+
+    KVFieldAnswer resolveDataField(const KVDataFieldName &field, const QString &) override
+    {
+        static const QList<int> lines{60, 4, 130, 0, 85, 12, 150};
+        if (field.name != QStringLiteral("Begründung"))
+            return KVFieldAnswer::plain(QStringLiteral("Nr. %1").arg(record));
+        QStringList text;
+        for (int line = 1; line <= lines[record % lines.size()]; ++line)
+            text << QStringLiteral("Zeile %1 für Nr. %2").arg(line).arg(record);
+        return KVFieldAnswer::plain(text.join(QLatin1Char('\n')));
+    }
+};
+
+// Page numbers in the header, a field in a table, a text that runs over pages.
+std::unique_ptr<KVDocument> pagedTemplate()
+{
+    auto form = std::make_unique<KVDocument>();
+    QTextCursor header(form->section(0).ensureHeader(KVPageRange::AllPages));
+    KVFields::insertDataField(header, QStringLiteral("Name@schueler"), QStringLiteral("Name"));
+    header.insertText(QStringLiteral(" Seite "));
+    KVFields::insertTextField(header, QStringLiteral("PAGE"));
+    header.insertText(QStringLiteral(" von "));
+    KVFields::insertTextField(header, QStringLiteral("NUMPAGES"));
+    QTextCursor body(form->body());
+    QTextTable *table = body.insertTable(1, 2);
+    table->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("Schüler"));
+    QTextCursor cell = table->cellAt(0, 1).firstCursorPosition();
+    KVFields::insertDataField(cell, QStringLiteral("Name@schueler"), QStringLiteral("Name"));
+    body = table->lastCursorPosition();
+    body.movePosition(QTextCursor::NextBlock);
+    body.insertText(QStringLiteral("Begründung: "));
+    KVFields::insertDataField(body, QStringLiteral("Begründung@laufbahnempfehlung"), QString());
+    body.insertBlock();
+    body.insertText(QStringLiteral("Ende"));
+    return form;
+}
+
 } // namespace
+
+// One form filled again and again must give the pages that each record
+// gives in a form of its own.
+void TestSerialPdf::recordsComeOutAsIfMergedAlone()
+{
+    constexpr int kRecords = 9;
+    QTemporaryDir dir;
+    const auto form = pagedTemplate();
+    // The workers read the template from its file format.
+    KVDocument stored;
+    QVERIFY(KVDocumentIO::read(KVDocumentIO::write(*form, KVDocumentFormat::Native), stored));
+    QStringList alone;
+    LengthResolver resolver;
+    for (resolver.record = 1; resolver.record <= kRecords; ++resolver.record) {
+        const auto copy = stored.clone();
+        MergeDataFields(*copy, resolver);
+        const QString file = dir.filePath(QStringLiteral("%1.pdf").arg(resolver.record));
+        KVPdfExport pdf(file, QStringLiteral("KVS"));
+        QVERIFY(pdf.addDocument(*copy));
+        QVERIFY(pdf.finish());
+        alone += PdfPageTexts(file);
+    }
+
+    const QString file = dir.filePath(QStringLiteral("alle.pdf"));
+    TKVNoProgress progress;
+    KVSerialPdf pdf(*form, file, QStringLiteral("KVS"), kRecords, progress);
+    for (resolver.record = 1; resolver.record <= kRecords; ++resolver.record)
+        QVERIFY(pdf.add(resolver));
+    QVERIFY2(pdf.finish(), qPrintable(pdf.errorString()));
+    QVERIFY(alone.size() > kRecords + 4); // records of one, two and more pages
+    QCOMPARE(PdfPageTexts(file), alone);
+}
 
 void TestSerialPdf::pagesFollowTheRecordsAcrossParts()
 {

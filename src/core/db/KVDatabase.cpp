@@ -123,6 +123,7 @@ void TKVDatabase::Open(const QString &fileName, const TKVOpenOptions &options)
 
 void TKVDatabase::Close()
 {
+    m_statements.clear(); // the engine closes only a connection without statements
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -136,17 +137,41 @@ TKVStatement TKVDatabase::Prepare(const QString &sql) const
     return TKVStatement(m_db, sql);
 }
 
-void TKVDatabase::Execute(const QString &sql, const QVariantList &params) const
+TKVStatement &TKVDatabase::cached(const QString &sql, const QVariantList &params) const
 {
-    TKVStatement statement = Prepare(sql);
-    statement.BindAll(params);
-    statement.Execute();
+    TKVStatement *statement = m_statements.object(sql);
+    if (!statement) {
+        statement = new TKVStatement(m_db, sql);
+        m_statements.insert(sql, statement);
+    }
+    statement->Reset();
+    statement->BindAll(params);
+    return *statement;
+}
+
+namespace {
+
+// A statement left running would hold its read lock, and its bindings may be
+// blobs or keys: both end with the call.
+struct ResetAtEnd
+{
+    TKVStatement &statement;
+    ~ResetAtEnd() { statement.Reset(); }
+};
+
+} // namespace
+
+qint64 TKVDatabase::Execute(const QString &sql, const QVariantList &params) const
+{
+    TKVStatement &statement = cached(sql, params);
+    const ResetAtEnd reset{statement};
+    return statement.Execute();
 }
 
 QVariant TKVDatabase::Value(const QString &sql, const QVariantList &params) const
 {
-    TKVStatement statement = Prepare(sql);
-    statement.BindAll(params);
+    TKVStatement &statement = cached(sql, params);
+    const ResetAtEnd reset{statement};
     return statement.Step() ? statement.Column(0) : QVariant();
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/db/KVStatement.h"
 
+#include <QCache>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -49,9 +50,12 @@ public:
     bool UsesOldKey() const { return m_oldKey; }
     QString FileName() const { return m_fileName; }
 
+    // A statement of the caller's own, for reading rows or running it many times.
     TKVStatement Prepare(const QString &sql) const;
-    // Runs one statement with its parameters bound to ?1, ?2, ...
-    void Execute(const QString &sql, const QVariantList &params = {}) const;
+    // Runs one statement with its parameters bound to ?1, ?2, ... and returns
+    // how many rows it inserted, changed or deleted. Execute and Value keep
+    // their statements prepared (by SQL text) until the connection closes.
+    qint64 Execute(const QString &sql, const QVariantList &params = {}) const;
     // The first column of the first row; invalid when there is no row.
     QVariant Value(const QString &sql, const QVariantList &params = {}) const;
 
@@ -61,7 +65,11 @@ public:
     sqlite3 *Handle() const { return m_db; }
 
 private:
+    // Ready to run: reset and bound to the parameters.
+    TKVStatement &cached(const QString &sql, const QVariantList &params) const;
+
     sqlite3 *m_db = nullptr;
+    mutable QCache<QString, TKVStatement> m_statements{64}; // by SQL text
     QString m_fileName;
     bool m_readOnly = false;
     bool m_oldKey = false;

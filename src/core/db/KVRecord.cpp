@@ -46,12 +46,3 @@ bool TKVRecord::SameValue(const TKVRecord &other, int field) const
         return mine.isNull() == theirs.isNull();
     return mine == theirs;
 }
-
-bool TKVRecord::SameStoredValues(const TKVRecord &other) const
-{
-    for (int field = 0; field < m_schema->StoredCount(); ++field) {
-        if (!SameValue(other, field))
-            return false;
-    }
-    return true;
-}

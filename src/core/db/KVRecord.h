@@ -29,8 +29,10 @@ public:
     // The engine's row number; 0 for a record not stored yet.
     qint64 RowId() const { return m_rowId; }
     void SetRowId(qint64 rowId) { m_rowId = rowId; }
+    // The row version as read (KVTableSchema.h); 0 for a new record.
+    qint64 Version() const { return m_version; }
+    void SetVersion(qint64 version) { m_version = version; }
 
-    bool SameStoredValues(const TKVRecord &other) const;
     bool SameValue(const TKVRecord &other, int field) const;
 
 private:
@@ -39,4 +41,5 @@ private:
     const TKVTableSchema *m_schema = nullptr;
     std::vector<QVariant> m_values;
     qint64 m_rowId = 0;
+    qint64 m_version = 0;
 };

@@ -109,10 +109,14 @@ bool TKVStatement::Step()
     ThrowEngineError(m_db, rc);
 }
 
-void TKVStatement::Execute()
+qint64 TKVStatement::Execute()
 {
+    // The engine's count of the last change stays from an earlier statement
+    // when this one changes nothing.
+    const qint64 before = sqlite3_total_changes(m_db);
     while (Step()) {
     }
+    return sqlite3_total_changes(m_db) == before ? 0 : sqlite3_changes(m_db);
 }
 
 void TKVStatement::Reset()

@@ -30,8 +30,9 @@ public:
 
     // Runs to the next row: true while a row is there, false at the end.
     bool Step();
-    // Runs a statement that returns no rows (or ignores them).
-    void Execute();
+    // Runs a statement that returns no rows (or ignores them); the rows it
+    // inserted, changed or deleted itself (not those of triggers).
+    qint64 Execute();
     // Makes the statement ready to run again; the bindings are cleared.
     void Reset();
 

@@ -3,6 +3,7 @@
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVGermanCollation.h"
+#include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTableSchema.h"
 #include "core/db/KVTransaction.h"
 
@@ -53,8 +54,17 @@ void TKVTable::Open()
 {
     if (Active())
         return;
-    m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                             .arg(m_schema.ColumnListSql(), QuoteIdentifier(m_schema.Name()))));
+    if (!ReadOnly() && !HasRowVersion(m_db, m_schema.Name()))
+        AddRowVersion(m_db, m_schema.Name());
+    const QString columns = m_schema.ColumnListSql();
+    m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = ?1")
+                                             .arg(columns, versionSql(), QuoteIdentifier(m_schema.Name()))));
+    // Made once: an import inserts thousands of records.
+    QStringList placeholders;
+    for (int field = 0; field < m_schema.StoredCount(); ++field)
+        placeholders << QStringLiteral("?");
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(QuoteIdentifier(m_schema.Name()), columns, placeholders.join(QStringLiteral(", ")));
     m_state = TKVTableState::Browse;
     m_filterStale = true;
     try {
@@ -149,10 +159,10 @@ void TKVTable::updateFilterRow(qint64 rowId)
 {
     if (m_filterText.isEmpty())
         return;
-    TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) AND rowid = ?")
-                                              .arg(QuoteIdentifier(m_schema.Name()), m_condition.sql));
-    statement.BindAll(m_condition.params + QVariantList{rowId});
-    setFilterRow(rowId, statement.Step() && statement.Column(0).toInt() > 0);
+    const QVariant count = m_db.Value(QStringLiteral("SELECT count(*) FROM %1 WHERE (%2) AND rowid = ?")
+                                          .arg(QuoteIdentifier(m_schema.Name()), m_condition.sql),
+                                      m_condition.params + QVariantList{rowId});
+    setFilterRow(rowId, count.toInt() > 0);
 }
 
 // Reads the row list again and makes the row of keepRowId current, or the
@@ -205,6 +215,7 @@ std::optional<TKVRecord> TKVTable::readRecord(qint64 rowId)
     TKVRecord record(m_schema);
     for (int field = 0; field < m_schema.StoredCount(); ++field)
         record.SetValue(field, m_schema.Field(field).FromStorage(statement.Column(field)));
+    record.SetVersion(statement.Column(m_schema.StoredCount()).toLongLong());
     statement.Reset();
     record.SetRowId(rowId);
     if (OnCalcFields)
@@ -294,15 +305,20 @@ QVariant TKVTable::FieldValue(const QString &name) const
     return Record().Value(name);
 }
 
+int TKVTable::storedField(const QString &name) const
+{
+    const int field = m_schema.FieldIndex(name);
+    if (field < 0 || !m_schema.IsStored(field))
+        throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Feld »%1« kann nicht geändert werden.").arg(name));
+    return field;
+}
+
 void TKVTable::SetFieldValue(const QString &name, const QVariant &value)
 {
     if (m_state != TKVTableState::Edit && m_state != TKVTableState::Insert)
         throw TKVDbError(TKVDbErrorCode::Other,
                          QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_schema.Name()));
-    const int field = m_schema.FieldIndex(name);
-    if (field < 0 || !m_schema.IsStored(field))
-        throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Feld »%1« kann nicht geändert werden.").arg(name));
-    m_buffer.SetValue(field, value);
+    m_buffer.SetValue(storedField(name), value);
     if (OnCalcFields)
         OnCalcFields(m_buffer);
 }
@@ -338,12 +354,26 @@ bool TKVTable::runWithErrorEvent(const std::function<void()> &step,
     }
 }
 
-void TKVTable::verifyUnchanged(const TKVRecord &seen)
+// A read-only connection never writes; the file may be of an older version
+// that has no row version yet.
+QString TKVTable::versionSql() const
 {
-    const std::optional<TKVRecord> stored = readRecord(seen.RowId());
-    if (!stored || !stored->SameStoredValues(seen))
-        throw TKVDbError(TKVDbErrorCode::RecordChanged,
-                         QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
+    return ReadOnly() ? QStringLiteral("0") : QuoteIdentifier(RowVersionColumn);
+}
+
+void TKVTable::throwRecordChanged() const
+{
+    throw TKVDbError(TKVDbErrorCode::RecordChanged,
+                     QStringLiteral("Der Datensatz wurde von einem anderen Benutzer geändert oder gelöscht."));
+}
+
+void TKVTable::verifyVersion(const TKVRecord &seen)
+{
+    const QVariant stored = m_db.Value(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                           .arg(versionSql(), QuoteIdentifier(m_schema.Name())),
+                                       {seen.RowId()});
+    if (!stored.isValid() || stored.toLongLong() != seen.Version())
+        throwRecordChanged();
 }
 
 bool TKVTable::Edit()
@@ -353,7 +383,7 @@ bool TKVTable::Edit()
         return true;
     if (m_row < 0)
         return false; // a change of fields never makes a record
-    const bool started = runWithErrorEvent([this] { verifyUnchanged(m_current); }, OnEditError);
+    const bool started = runWithErrorEvent([this] { verifyVersion(m_current); }, OnEditError);
     if (!started)
         return false;
     m_original = m_current;
@@ -432,13 +462,40 @@ void TKVTable::placeRow(const TKVRecord &record)
         emit recordCountChanged(RecordCount());
 }
 
+// Most probes of the search are rows no one has shown: for them only the
+// fields of the index are read, not the whole record with its long texts.
 int TKVTable::insertPosition(const TKVRecord &record)
 {
+    const QStringList &fields = m_index->fields;
+    std::optional<TKVStatement> keys;
+    TKVRecord key(m_schema);
+    const auto probe = [&](int row) -> const TKVRecord & {
+        const qint64 rowId = m_keys[size_t(row)];
+        if (const TKVRecord *cached = m_cache.object(rowId))
+            return *cached;
+        if (!keys) {
+            QStringList columns;
+            for (const QString &name : fields)
+                columns << QuoteIdentifier(name);
+            keys.emplace(m_db.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                          .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(m_schema.Name()))));
+        }
+        keys->Reset();
+        keys->Bind(1, rowId);
+        const bool found = keys->Step();
+        for (int i = 0; i < fields.size(); ++i) {
+            const int field = m_schema.FieldIndex(fields[i]);
+            key.SetValue(field, found ? m_schema.Field(field).FromStorage(keys->Column(i)) : QVariant());
+        }
+        keys->Reset();
+        key.SetRowId(rowId);
+        return key;
+    };
     int low = 0;
     int high = RecordCount();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (m_schema.Compare(*m_index, cachedRecord(middle), record) < 0)
+        if (m_schema.Compare(*m_index, probe(middle), record) < 0)
             low = middle + 1;
         else
             high = middle;
@@ -446,10 +503,10 @@ int TKVTable::insertPosition(const TKVRecord &record)
     return low;
 }
 
+// One statement, so it needs no transaction of its own: it writes only the
+// changed fields, and only while the row still has the version that was read.
 void TKVTable::writeEdit()
 {
-    TKVTransaction transaction(m_db);
-    verifyUnchanged(m_original);
     QStringList assignments;
     QVariantList values;
     for (int field = 0; field < m_schema.StoredCount(); ++field) {
@@ -458,32 +515,32 @@ void TKVTable::writeEdit()
         assignments << QuoteIdentifier(m_schema.Field(field).name) + QStringLiteral(" = ?");
         values << m_buffer.StorageValue(field);
     }
-    if (!assignments.isEmpty()) {
-        values << m_original.RowId();
-        m_db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                         .arg(QuoteIdentifier(m_schema.Name()), assignments.join(QStringLiteral(", "))),
-                     values);
-    }
-    transaction.Commit();
     m_buffer.SetRowId(m_original.RowId());
+    if (assignments.isEmpty()) {
+        verifyVersion(m_original); // nothing to write, but the record shown must still be the stored one
+        return;
+    }
+    const QString version = QuoteIdentifier(RowVersionColumn);
+    assignments << version + QStringLiteral(" = ") + version + QStringLiteral(" + 1");
+    values << m_original.RowId() << m_original.Version();
+    const qint64 changed = m_db.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3 = ?")
+                                            .arg(QuoteIdentifier(m_schema.Name()),
+                                                 assignments.join(QStringLiteral(", ")), version),
+                                        values);
+    if (changed == 0)
+        throwRecordChanged();
+    m_buffer.SetVersion(m_original.Version() + 1);
 }
 
 void TKVTable::writeInsert()
 {
-    TKVTransaction transaction(m_db);
-    QStringList placeholders;
     QVariantList values;
-    for (int field = 0; field < m_schema.StoredCount(); ++field) {
-        placeholders << QStringLiteral("?");
+    values.reserve(m_schema.StoredCount());
+    for (int field = 0; field < m_schema.StoredCount(); ++field)
         values << m_buffer.StorageValue(field);
-    }
-    m_db.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                     .arg(QuoteIdentifier(m_schema.Name()), m_schema.ColumnListSql(),
-                          placeholders.join(QStringLiteral(", "))),
-                 values);
-    const qint64 rowId = m_db.LastInsertRowId();
-    transaction.Commit();
-    m_buffer.SetRowId(rowId);
+    m_db.Execute(m_insertSql, values);
+    m_buffer.SetRowId(m_db.LastInsertRowId());
+    m_buffer.SetVersion(0);
 }
 
 void TKVTable::Cancel()
@@ -526,10 +583,51 @@ bool TKVTable::Delete()
 
 void TKVTable::deleteCurrent()
 {
+    const qint64 deleted = m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?1 AND %2 = ?2")
+                                            .arg(QuoteIdentifier(m_schema.Name()), QuoteIdentifier(RowVersionColumn)),
+                                        {m_current.RowId(), m_current.Version()});
+    if (deleted == 0)
+        throwRecordChanged();
+}
+
+bool TKVTable::AssignToAll(const QString &name, const QVariant &value)
+{
+    requireWritable();
+    if (!checkBrowseMode())
+        return false;
+    const int field = storedField(name);
+    const QVariant stored = m_schema.Field(field).ToStorage(value);
+    if (!runWithErrorEvent([&] { assignToAll(field, stored); }, OnEditError))
+        return false;
+    const bool filtered = std::find(m_condition.fields.begin(), m_condition.fields.end(), field) != m_condition.fields.end();
+    const bool ordered = m_index->fields.contains(m_schema.Field(field).name, Qt::CaseInsensitive);
+    if (filtered || ordered) {
+        Refresh();
+    } else {
+        // Rows and order stay; only the records are read again.
+        emit rowsAboutToBeReset();
+        m_cache.clear();
+        const int row = m_row;
+        m_row = -2;
+        setCurrent(row);
+        emit rowsReset();
+    }
+    return true;
+}
+
+void TKVTable::assignToAll(int field, const QVariant &stored)
+{
     TKVTransaction transaction(m_db);
-    verifyUnchanged(m_current);
-    m_db.Execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(QuoteIdentifier(m_schema.Name())),
-                 {m_current.RowId()});
+    // A loop of edits would find another user's change of a record it had shown.
+    if (m_row >= 0)
+        verifyVersion(m_current);
+    for (const qint64 rowId : m_cache.keys())
+        verifyVersion(*m_cache.object(rowId));
+    const QString column = QuoteIdentifier(m_schema.Field(field).name);
+    const QString version = QuoteIdentifier(RowVersionColumn);
+    m_db.Execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = %3 + 1 WHERE (%4) AND %2 IS NOT ?")
+                     .arg(QuoteIdentifier(m_schema.Name()), column, version, m_condition.sql),
+                 QVariantList{stored} + m_condition.params + QVariantList{stored});
     transaction.Commit();
 }
 

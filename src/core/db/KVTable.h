@@ -11,9 +11,10 @@
 //
 // Every write is a transaction of its own. A loop that changes many records
 // belongs inside one TKVTransaction, which then holds them all (and is fast).
-// Edit and Post compare the stored row with what was read: a row changed by
-// another connection gives RecordChanged (8708) and is not overwritten.
-// A failed Post leaves the stored row as it was and the record in editing.
+// Edit, Post and Delete compare the row version with the one read: a row
+// changed by another connection gives RecordChanged (8708) and is not
+// overwritten. A failed Post leaves the stored row as it was and the record
+// in editing. A writable Open gives a table of an older file its row version.
 //
 // The database must stay open while the table is open.
 
@@ -103,6 +104,13 @@ public:
     bool Post();
     void Cancel();
     bool Delete();
+    // What a loop of Edit, SetFieldValue and Post over every record of the
+    // filter does, in one statement: records that hold the value already stay
+    // as they are, and a shown record that another user changed since is
+    // reported through OnEditError first (BeforePost does not run). False when
+    // the event gave up. The records are read again, the rows too when the
+    // filter or the index reads the field.
+    bool AssignToAll(const QString &name, const QVariant &value);
 
     // --- filter, index, search ---
     // Throws TKVDbError(InvalidFilter) and keeps the old filter for a text
@@ -146,12 +154,16 @@ private:
     int rowOf(qint64 rowId) const;
     std::optional<TKVRecord> readRecord(qint64 rowId);
     const TKVRecord &cachedRecord(int row);
-    void verifyUnchanged(const TKVRecord &seen);
+    int storedField(const QString &name) const;
+    QString versionSql() const;
+    void verifyVersion(const TKVRecord &seen);
+    [[noreturn]] void throwRecordChanged() const;
     bool runWithErrorEvent(const std::function<void()> &step,
                            const std::function<TKVErrorAction(TKVTable &, const TKVDbError &)> &event);
     void writeEdit();
     void writeInsert();
     void deleteCurrent();
+    void assignToAll(int field, const QVariant &stored);
 
     const TKVDatabase &m_db;
     const TKVTableSchema &m_schema;
@@ -165,6 +177,7 @@ private:
     TKVRecord m_buffer;   // the values being edited or inserted
     QCache<qint64, TKVRecord> m_cache;
     std::optional<TKVStatement> m_readStatement;
+    QString m_insertSql;
     QString m_filterText;
     TKVCondition m_condition;
     std::vector<bool> m_filterRows; // by row number: passes the filter

@@ -62,12 +62,45 @@ QString sideFileOf(const QString &fileName)
     return fileName + QStringLiteral(".neu");
 }
 
+QString rowVersionTrigger(const QString &table)
+{
+    return RowVersionColumn + QLatin1Char('_') + table;
+}
+
+bool triggerExists(const TKVDatabase &db, const QString &name)
+{
+    return db.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?1"), {name})
+               .toInt()
+           > 0;
+}
+
 } // namespace
+
+bool HasRowVersion(const TKVDatabase &db, const QString &table)
+{
+    return tableColumns(db, table).contains(RowVersionColumn, Qt::CaseInsensitive)
+           && triggerExists(db, rowVersionTrigger(table));
+}
+
+void AddRowVersion(const TKVDatabase &db, const QString &table)
+{
+    const QString version = QuoteIdentifier(RowVersionColumn);
+    const QString quotedTable = QuoteIdentifier(table);
+    TKVTransaction transaction(db);
+    if (!tableColumns(db, table).contains(RowVersionColumn, Qt::CaseInsensitive))
+        db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0").arg(quotedTable, version));
+    if (!triggerExists(db, rowVersionTrigger(table)))
+        db.Execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN NEW.%3 IS OLD.%3 "
+                                  "BEGIN UPDATE %2 SET %3 = OLD.%3 + 1 WHERE rowid = NEW.rowid; END")
+                       .arg(QuoteIdentifier(rowVersionTrigger(table)), quotedTable, version));
+    transaction.Commit();
+}
 
 void CreateTable(const TKVDatabase &db, const TKVTableSchema &schema, const TKVTableProperties &properties)
 {
     TKVTransaction transaction(db);
     db.Execute(schema.CreateTableSql());
+    AddRowVersion(db, schema.Name());
     createIndexes(db, schema);
     WriteTableProperties(db, properties);
     transaction.Commit();
@@ -106,6 +139,7 @@ void UpgradeTable(const TKVDatabase &db, const TKVTableSchema &schema)
                        .arg(QuoteIdentifier(schema.Name()), columns, QuoteIdentifier(oldTable)));
         db.Execute(QStringLiteral("DROP TABLE %1").arg(QuoteIdentifier(oldTable)));
     }
+    AddRowVersion(db, schema.Name());
     createIndexes(db, schema);
     WriteTableProperties(db, properties);
     transaction.Commit();

@@ -24,6 +24,14 @@ bool HasTable(const TKVDatabase &db, const QString &table);
 // created anew; user version, locale and description are kept.
 void UpgradeTable(const TKVDatabase &db, const TKVTableSchema &schema);
 
+// Whether the table has its row version (RowVersionColumn). Files of older
+// versions get it at their next writable open (TKVTable::Open).
+bool HasRowVersion(const TKVDatabase &db, const QString &table);
+// Adds what is missing of the row version: the column, which starts at 0, and
+// the trigger that counts it up on every change of a row whose statement does
+// not do so itself (SQL of other parts, older program versions).
+void AddRowVersion(const TKVDatabase &db, const QString &table);
+
 // The engine's findings; empty when the file is sound.
 QStringList CheckIntegrity(const TKVDatabase &db);
 // Drops every index of the table and creates the schema's indexes again, also

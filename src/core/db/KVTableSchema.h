@@ -16,6 +16,11 @@
 
 class TKVRecord;
 
+// Every write of a row counts this column of the row up; an update that finds
+// another count than it read meets a row changed by someone else. It belongs
+// to the file's table, not to the fields of the schema.
+inline const QString RowVersionColumn = QStringLiteral("kv_version");
+
 // A sort index: its name (empty for the primary index) and its fields. Text
 // fields of an index are ordered by the German collation.
 struct TKVIndexDef

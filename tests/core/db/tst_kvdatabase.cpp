@@ -65,6 +65,7 @@ private slots:
     void keepsPropertiesAndNestedTransactions();
     void exclusiveOpenLocksOthersOut();
     void bindsAndReadsValues();
+    void keptStatementsHoldNoLock();
     void fullDiskIsSaidInGerman();
 };
 
@@ -216,11 +217,17 @@ void TestKVDatabase::upgradesOlderFormat()
     QCOMPARE(properties.locale, 1031);
     QCOMPARE(db.Value("SELECT Name || '/' || Klasse FROM laufbahnempfehlung WHERE ID = '1'").toString(),
              kPupil + "/4a");
-    TKVStatement columns = db.Prepare("PRAGMA table_info(laufbahnempfehlung)");
-    int count = 0;
-    while (columns.Step())
-        QCOMPARE(columns.Column(1).toString(), StudentTableSchema().Field(count++).name);
-    QCOMPARE(count, 57);
+    // The stored fields in their order, then the row version.
+    QStringList expected;
+    for (int field = 0; field < StudentTableSchema().StoredCount(); ++field)
+        expected << StudentTableSchema().Field(field).name;
+    expected << RowVersionColumn;
+    QStringList columns;
+    TKVStatement info = db.Prepare("PRAGMA table_info(laufbahnempfehlung)");
+    while (info.Step())
+        columns << info.Column(1).toString();
+    QCOMPARE(columns, expected);
+    QVERIFY(HasRowVersion(db, StudentTableName));
     QCOMPARE(db.Value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toInt(), 6);
     QCOMPARE(db.Value("SELECT count(*) FROM sqlite_master WHERE name = 'laufbahnempfehlung_alt'").toInt(), 0);
 }
@@ -353,6 +360,30 @@ void TestKVDatabase::fullDiskIsSaidInGerman()
     } catch (const TKVDbError &error) {
         QCOMPARE(error.Message(), QStringLiteral("Auf dem Datenträger ist nicht genug Speicherplatz frei."));
     }
+}
+
+void TestKVDatabase::keptStatementsHoldNoLock()
+{
+    QTemporaryDir dir;
+    const QString file = CreateSchoolFile(dir.path());
+    TKVDatabase db;
+    db.Open(file);
+    for (const char *id : {"1", "2", "3"})
+        InsertRow(db, {{"ID", id}, {"Name", QStringLiteral("Name %1").arg(QLatin1String(id))}});
+    // The rows the statement changed itself, not those the row version's trigger touches.
+    QCOMPARE(db.Execute("UPDATE laufbahnempfehlung SET Klasse = '4a'"), qint64(3));
+    QCOMPARE(db.Execute("SELECT count(*) FROM laufbahnempfehlung"), qint64(0));
+    QCOMPARE(db.Execute("UPDATE laufbahnempfehlung SET Klasse = '4b' WHERE ID = ?1", {"2"}), qint64(1));
+    QCOMPARE(db.Execute("UPDATE laufbahnempfehlung SET Klasse = '4b' WHERE ID = ?1", {"4"}), qint64(0));
+
+    // A value read from the first of many rows leaves no read lock behind.
+    QCOMPARE(db.Value("SELECT Name FROM laufbahnempfehlung ORDER BY ID").toString(), QStringLiteral("Name 1"));
+    TKVDatabase other;
+    other.Open(file);
+    ShortenBusyTimeout(other);
+    other.Execute("BEGIN EXCLUSIVE");
+    other.Execute("COMMIT");
+    QCOMPARE(db.Value("SELECT Name FROM laufbahnempfehlung ORDER BY ID").toString(), QStringLiteral("Name 1"));
 }
 
 QTEST_GUILESS_MAIN(TestKVDatabase)

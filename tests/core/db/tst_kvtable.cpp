@@ -7,6 +7,7 @@
 #include "core/db/KVDbError.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTable.h"
+#include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTransaction.h"
 
 #include <QSignalSpy>
@@ -20,6 +21,16 @@ namespace {
 QString storedName(const TKVDatabase &db, const QString &id)
 {
     return db.Value("SELECT Name FROM laufbahnempfehlung WHERE ID = ?1", {id}).toString();
+}
+
+qint64 versionOf(const TKVDatabase &db, const QString &id)
+{
+    return db.Value("SELECT kv_version FROM laufbahnempfehlung WHERE ID = ?1", {id}).toLongLong();
+}
+
+QString markedIds(const TKVDatabase &db)
+{
+    return db.Value("SELECT group_concat(ID) FROM (SELECT ID FROM laufbahnempfehlung WHERE M = 1 ORDER BY ID)").toString();
 }
 
 } // namespace
@@ -43,6 +54,10 @@ private slots:
     void placesWrittenRows();
     void refusesDuplicateKey();
     void detectsForeignChange();
+    void detectsEveryForeignWriteBetweenEditAndPost_data();
+    void detectsEveryForeignWriteBetweenEditAndPost();
+    void olderFileGetsRowVersionAtWritableOpen();
+    void assignsToAllRecordsOfTheFilter();
     void retriesLockedTable();
     void deletes();
     void bulkChangeIsOneTransaction();
@@ -410,6 +425,147 @@ void TestKVTable::detectsForeignChange()
     m_table->OnEditError = nullptr;
     other.Execute("DELETE FROM laufbahnempfehlung WHERE ID = 'a'");
     QVERIFY_THROWS_EXCEPTION(TKVDbError, m_table->Edit());
+}
+
+void TestKVTable::detectsEveryForeignWriteBetweenEditAndPost_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("another cursor posts another field") << "post";
+    QTest::newRow("SQL changes another field") << "sql";
+    QTest::newRow("another cursor marks all") << "mark all";
+    QTest::newRow("another cursor deletes the row") << "delete";
+}
+
+void TestKVTable::detectsEveryForeignWriteBetweenEditAndPost()
+{
+    QFETCH(QString, write);
+    addClass();
+    TKVDatabase other;
+    other.Open(m_file);
+    TKVTable theirs(other, StudentTableSchema());
+    theirs.Open(); // both on ID a
+    m_table->Open();
+
+    QVERIFY(m_table->Edit());
+    m_table->SetFieldValue("Vorname", "Peter");
+    if (write == "post") {
+        QVERIFY(theirs.Edit());
+        theirs.SetFieldValue("Klasse", "4c");
+        QVERIFY(theirs.Post());
+    } else if (write == "sql") {
+        other.Execute("UPDATE laufbahnempfehlung SET Klasse = '4c' WHERE ID = 'a'");
+    } else if (write == "mark all") {
+        QVERIFY(theirs.AssignToAll("M", true));
+    } else {
+        QVERIFY(theirs.Delete());
+    }
+    try {
+        m_table->Post();
+        QFAIL("a row written by another connection was overwritten");
+    } catch (const TKVDbError &error) {
+        QCOMPARE(error.Code(), TKVDbErrorCode::RecordChanged);
+    }
+    QCOMPARE(m_table->State(), TKVTableState::Edit);
+    const QVariant stored = other.Value("SELECT Vorname FROM laufbahnempfehlung WHERE ID = 'a'");
+    QCOMPARE(stored, write == "delete" ? QVariant() : QVariant(QStringLiteral("Paul")));
+    if (write == "delete")
+        return;
+
+    // Read again, the change goes through, and now the other cursor holds an old row.
+    m_table->Cancel();
+    m_table->Refresh();
+    QVERIFY(m_table->Edit());
+    m_table->SetFieldValue("Vorname", "Peter");
+    QVERIFY(m_table->Post());
+    QCOMPARE(other.Value("SELECT Vorname || Klasse FROM laufbahnempfehlung WHERE ID = 'a'").toString(),
+             write == "mark all" ? QStringLiteral("Peter4a") : QStringLiteral("Peter4c"));
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, theirs.Edit());
+}
+
+// A file written before rows had versions: read-only it opens as it is, the
+// first writable open gives it the version.
+void TestKVTable::olderFileGetsRowVersionAtWritableOpen()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Laufbahnempfehlung.dat");
+    {
+        TKVDatabase db;
+        db.Open(file, {.create = true});
+        db.Execute(StudentTableSchema().CreateTableSql());
+        WriteTableProperties(db, TKVTableProperties());
+        InsertRow(db, {{"ID", "a"}, {"Name", "Zander"}, {"Vorname", "Paul"}});
+    }
+    {
+        TKVDatabase db;
+        db.Open(file, {.readOnly = true});
+        TKVTable table(db, StudentTableSchema());
+        table.Open();
+        QCOMPARE(table.FieldValue("Name").toString(), QStringLiteral("Zander"));
+        QVERIFY(!HasRowVersion(db, StudentTableName));
+    }
+    TKVDatabase db;
+    db.Open(file);
+    TKVTable table(db, StudentTableSchema());
+    table.Open();
+    QVERIFY(HasRowVersion(db, StudentTableName));
+    QCOMPARE(table.FieldValue("Name").toString(), QStringLiteral("Zander"));
+
+    TKVDatabase other;
+    other.Open(file);
+    QVERIFY(table.Edit());
+    table.SetFieldValue("Vorname", "Peter");
+    other.Execute("UPDATE laufbahnempfehlung SET Klasse = '4a' WHERE ID = 'a'");
+    QVERIFY_THROWS_EXCEPTION(TKVDbError, table.Post());
+    QCOMPARE(other.Value("SELECT Vorname FROM laufbahnempfehlung").toString(), QStringLiteral("Paul"));
+}
+
+void TestKVTable::assignsToAllRecordsOfTheFilter()
+{
+    addClass();
+    TKVDatabase other;
+    other.Open(m_file);
+    other.Execute("UPDATE laufbahnempfehlung SET M = 1 WHERE ID = 'c'");
+    const qint64 markedBefore = versionOf(m_db, "c");
+    m_table->Open();
+    m_table->SetFilter("Klasse='4a'"); // a, c, d
+
+    QVERIFY(m_table->AssignToAll("M", true));
+    QCOMPARE(markedIds(m_db), QStringLiteral("a,c,d"));
+    // A record that held the value already is not written, the others are.
+    QCOMPARE(versionOf(m_db, "c"), markedBefore);
+    QCOMPARE(versionOf(m_db, "a"), qint64(1));
+    QCOMPARE(versionOf(m_db, "b"), qint64(0));
+    QVERIFY(m_table->FieldValue("M").toBool());
+
+    // A shown record changed by another user is reported; the event's retry then marks.
+    m_table->SetFilter({});
+    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zorn' WHERE ID = 'a'");
+    QList<TKVDbErrorCode> seen;
+    m_table->OnEditError = [&](TKVTable &table, const TKVDbError &error) {
+        seen << error.Code();
+        table.Refresh();
+        return TKVErrorAction::Retry;
+    };
+    QVERIFY(m_table->AssignToAll("M", false));
+    QCOMPARE(seen, QList<TKVDbErrorCode>{TKVDbErrorCode::RecordChanged});
+    QCOMPARE(markedIds(m_db), QString());
+    QCOMPARE(m_table->FieldValue("Name").toString(), QStringLiteral("Zorn"));
+
+    // A filter that reads the field loses the records it no longer passes.
+    m_table->SetFilter("M=False");
+    QCOMPARE(m_table->RecordCount(), 5);
+    QVERIFY(m_table->AssignToAll("M", true));
+    QCOMPARE(m_table->RecordCount(), 0);
+    QVERIFY(m_table->AssignToAll("M", false)); // nothing left to change
+    QCOMPARE(markedIds(m_db), QStringLiteral("a,b,c,d,e"));
+    other.Execute("UPDATE laufbahnempfehlung SET M = 0");
+    m_table->SetFilter({});
+
+    // Given up: nothing is marked.
+    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zander' WHERE ID = 'a'");
+    m_table->OnEditError = [](TKVTable &, const TKVDbError &) { return TKVErrorAction::Abort; };
+    QVERIFY(!m_table->AssignToAll("M", true));
+    QCOMPARE(markedIds(m_db), QString());
 }
 
 void TestKVTable::retriesLockedTable()
