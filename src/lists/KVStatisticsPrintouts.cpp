@@ -324,9 +324,9 @@ void BuildTransitionSurvey(TKVPageCanvas &canvas, const TKVListContext &context)
 
 void BuildTransitionCharts(TKVPageCanvas &canvas, const TKVListContext &context)
 {
-    // Charts are laid out at 40 screen pixels a centimetre, so that their
-    // texts come out a little smaller than on the screen.
-    constexpr double kLayoutPixelsPerCm = 40;
+    // Charts are laid out at 48 screen pixels a centimetre, so that their
+    // texts come out smaller than on the screen and the labels have room.
+    constexpr double kLayoutPixelsPerCm = 48;
     canvas.SetPaper(TKVPageCanvas::A4, true);
     const TKVTransitionCharts charts = TKVTransitionCharts::Load(context.db, context.schoolYear, false);
     canvas.SetFont(16, true);
@@ -336,8 +336,8 @@ void BuildTransitionCharts(TKVPageCanvas &canvas, const TKVListContext &context)
     canvas.Text(28.2, 1.5, QStringLiteral("Schuljahr ") + context.schoolYear, TKVTextAlign::Right);
     const QList<std::pair<TKVChartKind, QRectF>> boxes{
         {TKVChartKind::Stages, QRectF(QPointF(1.5, 2.3), QPointF(28.2, 11.0))},
-        {TKVChartKind::Recommendation, QRectF(QPointF(1.5, 11.3), QPointF(12.0, 19.6))},
-        {TKVChartKind::History, QRectF(QPointF(12.3, 11.3), QPointF(28.2, 19.6))},
+        {TKVChartKind::Recommendation, QRectF(QPointF(1.5, 11.3), QPointF(14.7, 19.6))},
+        {TKVChartKind::History, QRectF(QPointF(15.0, 11.3), QPointF(28.2, 19.6))},
     };
     for (const auto &[kind, box] : boxes) {
         canvas.Rect(box.left(), box.top(), box.right(), box.bottom());

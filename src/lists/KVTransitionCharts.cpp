@@ -196,7 +196,7 @@ TKVChartData TKVTransitionCharts::recommendation() const
         const int followed = m_figures.Cross(letter, form);
         QString category = form + QStringLiteral("-Empfehlung\ngefolgt: %1 von %2").arg(followed).arg(total);
         if (followed > 0)
-            category += QStringLiteral(" (%1 %)").arg(PercentText(followed, total));
+            category += QStringLiteral("\n(%1 %)").arg(PercentText(followed, total));
         chart.categories << category;
     }
     for (int f = 0; f < kForms.size(); ++f) {

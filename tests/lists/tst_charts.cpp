@@ -227,9 +227,9 @@ void TestCharts::severalYears()
     const TKVDatabase &db = school(QStringLiteral("Jahre"));
     const TKVTransitionCharts charts = TKVTransitionCharts::Load(db, QStringLiteral("2010/2011"), false);
     QCOMPARE(charts.Chart(TKVChartKind::Recommendation).categories,
-             (QStringList{QStringLiteral("HS-Empfehlung\ngefolgt: 1 von 1 (100,0 %)"),
+             (QStringList{QStringLiteral("HS-Empfehlung\ngefolgt: 1 von 1\n(100,0 %)"),
                           QStringLiteral("RS-Empfehlung\ngefolgt: 0 von 1"),
-                          QStringLiteral("GY-Empfehlung\ngefolgt: 1 von 2 (50,0 %)"),
+                          QStringLiteral("GY-Empfehlung\ngefolgt: 1 von 2\n(50,0 %)"),
                           QStringLiteral("ohne Empfehlung\n1 Schüler")}));
     // The pupil without a school year belongs to no year.
     const TKVChartData history = charts.Chart(TKVChartKind::History);

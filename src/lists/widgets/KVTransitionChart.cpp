@@ -9,7 +9,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
-#include <QLegendMarker>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPainter>
@@ -145,6 +145,8 @@ void TKVTransitionChart::addLines()
             line->append(c, data.values[c]);
         addSeries(line);
     }
+    // The legend shows a piece of each line with its dashes, which tell the lines apart in grey.
+    legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     auto *values = static_cast<QValueAxis *>(axes(Qt::Vertical).first());
     values->setRange(0, 100);
     values->setTickCount(11);
