@@ -3,7 +3,10 @@
 //   - every list of the sample school into PDF files (together under 1 s),
 //   - "Laufbahnempfehlungen nach Klassen" into one PDF for 25 000, 50 000 and
 //     100 000 pupils: time grows linearly and the memory stays flat, since
-//     every page is written when it is made.
+//     every page is written when it is made;
+//   - the three charts of the statistics window over 100 000 pupils in ten
+//     school years: the figures of every year, then the drawing of the
+//     charts (target: under 200 ms after the figures).
 
 #include "KVBenchSchool.h"
 
@@ -15,14 +18,18 @@
 #include "core/db/KVTransaction.h"
 #include "lists/KVListContext.h"
 #include "lists/KVTransitionFigures.h"
+#include "lists/KVTransitionCharts.h"
 #include "lists/TKVGmPrint.h"
+#include "lists/widgets/KVTransitionChart.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/kvSchule.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -46,8 +53,9 @@ double peakMemoryMb()
     return 0;
 }
 
-// `count` pupils of the school year in classes of 25, with school forms of every kind.
-void addPupils(const TKVDatabase &db, int count)
+// `count` pupils in classes of 25, with school forms of every kind; in
+// `years` school years from 2005/2006 on, or all of them in kYear.
+void addPupils(const TKVDatabase &db, int count, int years = 0)
 {
     static const QStringList forms{QStringLiteral("HS"), QStringLiteral("RS"), QStringLiteral("GY"),
                                    QStringLiteral("GE"), QStringLiteral("OS"), QStringLiteral("HR"),
@@ -59,7 +67,8 @@ void addPupils(const TKVDatabase &db, int count)
         "EM_SF, AM_SF, EW_Schule, AM_Schule) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < count; ++i) {
         const auto form = [i](int shift) { return forms[(i * 7 + shift) % forms.size()]; };
-        insert.BindAll({QUuid::createUuid().toString(), kYear, QStringLiteral("4-%1").arg(i / 25, 4, 10, QLatin1Char('0')),
+        const QString year = years > 0 ? QStringLiteral("%1/%2").arg(2005 + i % years).arg(2006 + i % years) : kYear;
+        insert.BindAll({QUuid::createUuid().toString(), year, QStringLiteral("4-%1").arg(i / 25, 4, 10, QLatin1Char('0')),
                         QStringLiteral("Name%1").arg(i * 7919 % count), QStringLiteral("Vorname%1").arg(i % 97),
                         i % 2 ? QStringLiteral("M") : QStringLiteral("W"), i % 9 ? QStringLiteral("D") : QStringLiteral("TR"),
                         form(0), form(1), form(2), form(3), QStringLiteral("Schule %1").arg(i % 40),
@@ -80,7 +89,8 @@ qint64 medianOf(QList<qint64> times)
 
 int main(int argc, char **argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the charts draw with the widgets' graphics scene
+    SetChartPainter(PaintTransitionChart);
     InstallPrompts(std::make_unique<TKVConsolePrompts>());
     QTemporaryDir dir;
     TKVProg prog(JoinPath(dir.path(), QStringLiteral("laufbahnempfehlung")));
@@ -152,6 +162,35 @@ int main(int argc, char **argv)
         std::printf("Laufbahnempfehlungen nach Klassen, %6d pupils: %d pages, %lld ms (%.1f us a pupil), "
                     "peak memory %.0f MB (+%.0f MB)\n",
                     pupils, pages, elapsed, perPupil, peakMemoryMb(), peakMemoryMb() - memoryBefore);
+    }
+
+    // The three charts over ten school years.
+    addPupils(data.Database(), 100000, 10);
+    {
+        QList<qint64> figureTimes;
+        QList<qint64> drawTimes;
+        for (int run = 0; run < 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            const TKVTransitionCharts charts =
+                TKVTransitionCharts::Load(data.Database(), QStringLiteral("2014/2015"), false);
+            figureTimes << timer.elapsed();
+            timer.restart();
+            QImage image(1200, 800, QImage::Format_RGB32);
+            for (const TKVChartKind kind : {TKVChartKind::Stages, TKVChartKind::Recommendation, TKVChartKind::History}) {
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                PaintChart(painter, QRectF(0, 0, 1200, 800), QSizeF(1200, 800), charts.Chart(kind));
+            }
+            drawTimes << timer.elapsed();
+            if (charts.Chart(TKVChartKind::History).categories.size() != 10)
+                return 1;
+        }
+        const qint64 drawing = medianOf(drawTimes);
+        std::printf("figures of 10 school years over 100000 pupils: median %lld ms (5 runs)\n", medianOf(figureTimes));
+        std::printf("drawing the three charts (1200x800): median %lld ms (5 runs)\n", drawing);
+        std::printf("%s (target: under 200 ms)\n", drawing < 200 ? "OK" : "MISSED");
+        ok = ok && drawing < 200;
     }
     return ok ? 0 : 1;
 }

@@ -25,7 +25,6 @@
 #include "textmodules/KVSchoolTextModules.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QTextStream>
 
 #include <memory>
@@ -45,7 +44,8 @@ int runCommandLine(int argc, char *argv[], const TKVStartOptions &options)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A QApplication although no window opens: the charts draw with the widgets' graphics scene.
+    QApplication app(argc, argv);
     UseGermanLanguage(app);
     app.setApplicationName(kApplicationTitle);
     QTextStream out(stdout);

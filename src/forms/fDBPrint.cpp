@@ -59,7 +59,8 @@ TDBPrintFRM::TDBPrintFRM(const QString &formsFolder, QWidget *parent)
                                         QStringLiteral("Laufbahnempfehlungen nach Schulformen"),
                                         QStringLiteral("Schüler ohne Schulanmeldung")});
     addGroup(QStringLiteral("Statistik"),
-             {QStringLiteral("Erhebungsbogen nach Anlage 5"), QStringLiteral("Schülerzahlen nach Schulformen")});
+             {QStringLiteral("Erhebungsbogen nach Anlage 5"), QStringLiteral("Schülerzahlen nach Schulformen"),
+              QStringLiteral("Übergangsdiagramme")});
     addGroup(QStringLiteral("Zusatz"), {QStringLiteral("Schülerbogen für Konferenz"),
                                         QStringLiteral("Zensurenliste GS (Leerformular)"),
                                         QStringLiteral("Schülerbeobachtungsbogen"),

@@ -9,6 +9,7 @@
 #include "entry/KVFilterText.h"
 #include "forms/KVAssessmentList.h"
 #include "lists/KVListContext.h"
+#include "lists/KVTransitionCharts.h"
 #include "lists/KVTransitionFigures.h"
 #include "lists/TKVGmPrint.h"
 #include "model/Data.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QHash>
 #include <QSet>
+#include <QSize>
 
 namespace {
 
@@ -148,13 +150,80 @@ void printTable(const QList<QStringList> &grid, QTextStream &out)
     }
 }
 
+const QList<std::pair<QString, TKVChartKind>> kChartNames{{QStringLiteral("stages"), TKVChartKind::Stages},
+                                                           {QStringLiteral("recommendation"), TKVChartKind::Recommendation},
+                                                           {QStringLiteral("history"), TKVChartKind::History}};
+const QSize kChartSize(1200, 800);
+// Larger pictures are no use and would only take the memory.
+constexpr int kLargestChartSide = 10000;
+
+// Empty text when the chart options can be understood, else what is wrong.
+QString chartOptions(const CommandOptions &options, TKVChartKind &kind, QSize &size)
+{
+    const bool chart = options.values.contains(QStringLiteral("--chart"));
+    if (!chart) {
+        if (options.values.contains(QStringLiteral("-o")) || options.values.contains(QStringLiteral("--size")))
+            return QStringLiteral("-o und --size gelten nur mit --chart.");
+        return QString();
+    }
+    const QString name = options.values.value(QStringLiteral("--chart"));
+    const auto found = std::find_if(kChartNames.cbegin(), kChartNames.cend(),
+                                    [&name](const auto &entry) { return entry.first == name; });
+    if (found == kChartNames.cend())
+        return QStringLiteral("Unbekanntes Diagramm: ") + name + QStringLiteral("\nDiagramme: stages, recommendation, history");
+    kind = found->second;
+    if (options.values.value(QStringLiteral("-o")).isEmpty())
+        return QStringLiteral("Die Datei des Diagramms muss mit -o angegeben werden.");
+    if (options.switches.contains(QStringLiteral("--csv")))
+        return QStringLiteral("--chart und --csv schließen sich aus.");
+    size = kChartSize;
+    if (options.values.contains(QStringLiteral("--size"))) {
+        const QStringList sides = options.values.value(QStringLiteral("--size")).split(QLatin1Char('x'));
+        bool widthOk = false;
+        bool heightOk = false;
+        size = sides.size() == 2 ? QSize(sides[0].toInt(&widthOk), sides[1].toInt(&heightOk)) : QSize();
+        if (!widthOk || !heightOk || size.width() < 100 || size.height() < 100 || size.width() > kLargestChartSide
+            || size.height() > kLargestChartSide)
+            return QStringLiteral("Die Größe wird als BREITExHÖHE in Pixeln angegeben, jede Seite von 100 bis 10000 "
+                                  "(z. B. 1200x800).");
+    }
+    return QString();
+}
+
+int writeChart(TdmData &data, const QString &year, bool foreignOnly, TKVChartKind kind, const QSize &size,
+               const QString &fileName, TKVCommandContext &context)
+{
+    QString error;
+    try {
+        const TKVChartData chart = TKVTransitionCharts::Load(data.Database(), year, foreignOnly).Chart(kind);
+        if (!WriteChartFile(chart, fileName, size, context.prog.ProductName, error)) {
+            context.err << error << "\n";
+            return ExitFailure;
+        }
+    } catch (const TKVDbError &dbError) {
+        context.err << dbError.Message() << "\n";
+        return ExitFailure;
+    }
+    context.out << "Diagramm: " << QDir::toNativeSeparators(fileName) << "\n";
+    return ExitSuccess;
+}
+
 int printStatistics(const QStringList &arguments, TKVCommandContext &context)
 {
-    static const char *const usage = "Aufruf: laufbahnempfehlung stats --school NAME [--year SCHULJAHR] [--foreign] [--csv]\n";
+    static const char *const usage =
+        "Aufruf: laufbahnempfehlung stats --school NAME [--year SCHULJAHR] [--foreign] [--csv]\n"
+        "        laufbahnempfehlung stats --school NAME [--year SCHULJAHR] [--foreign] "
+        "--chart stages|recommendation|history -o DATEI.png|svg|pdf [--size BREITExHÖHE]\n";
     CommandOptions options;
-    if (const QString error = parseOptions(arguments, {QStringLiteral("--school"), QStringLiteral("--year")},
-                                           {QStringLiteral("--foreign"), QStringLiteral("--csv")}, options);
-        !error.isEmpty()) {
+    QString error = parseOptions(arguments,
+                                 {QStringLiteral("--school"), QStringLiteral("--year"), QStringLiteral("--chart"),
+                                  QStringLiteral("-o"), QStringLiteral("--size")},
+                                 {QStringLiteral("--foreign"), QStringLiteral("--csv")}, options);
+    TKVChartKind kind = TKVChartKind::Stages;
+    QSize size;
+    if (error.isEmpty())
+        error = chartOptions(options, kind, size);
+    if (!error.isEmpty()) {
         context.err << error << "\n" << usage;
         return ExitUsage;
     }
@@ -162,6 +231,9 @@ int printStatistics(const QStringList &arguments, TKVCommandContext &context)
     if (!OpenCommandLineSchool(data, options.values.value(QStringLiteral("--school")), context))
         return ExitFailure;
     const QString year = options.values.value(QStringLiteral("--year"), KVAktuell().Schuljahr);
+    if (options.values.contains(QStringLiteral("--chart")))
+        return writeChart(data, year, options.switches.contains(QStringLiteral("--foreign")), kind, size,
+                          options.values.value(QStringLiteral("-o")), context);
     QList<QStringList> grid;
     int pupils = 0;
     try {
@@ -195,7 +267,10 @@ void RegisterListCommands()
 {
     RegisterCommand({QStringLiteral("list"), QStringLiteral("--school NAME --name LISTE [--year SJ] -o DATEI.pdf"),
                      QStringLiteral("eine Liste oder Statistik des Druckmenüs als PDF-Datei schreiben"), writeList});
-    RegisterCommand({QStringLiteral("stats"), QStringLiteral("--school NAME [--year SJ] [--foreign] [--csv]"),
-                     QStringLiteral("die Übergangszahlen eines Schuljahres als Tabelle ausgeben (--csv: CSV-Datei)"),
+    RegisterCommand({QStringLiteral("stats"),
+                     QStringLiteral("--school NAME [--year SJ] [--foreign] [--csv | --chart stages|recommendation|history "
+                                    "-o DATEI.png|svg|pdf [--size BxH]]"),
+                     QStringLiteral("die Übergangszahlen eines Schuljahres als Tabelle ausgeben (--csv: CSV-Datei) "
+                                    "oder als Diagramm speichern"),
                      printStatistics});
 }

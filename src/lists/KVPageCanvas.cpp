@@ -299,6 +299,16 @@ void TKVPageCanvas::TextBox(const QRectF &box, const QString &text)
     add(std::move(item));
 }
 
+void TKVPageCanvas::Drawing(const QRectF &box, TKVCanvasDrawing paint)
+{
+    TKVCanvasItem item;
+    item.kind = TKVCanvasItem::Kind::Drawing;
+    item.from = box.topLeft();
+    item.to = box.bottomRight();
+    item.drawing = std::move(paint);
+    add(std::move(item));
+}
+
 void PaintCanvasPage(QPainter &painter, const TKVCanvasPage &page, double pixelsPerCm)
 {
     painter.save();
@@ -331,6 +341,11 @@ void PaintCanvasPage(QPainter &painter, const TKVCanvasPage &page, double pixels
             break;
         case TKVCanvasItem::Kind::TextBox:
             paintTextBox(painter, item);
+            break;
+        case TKVCanvasItem::Kind::Drawing:
+            painter.save();
+            item.drawing(painter, QRectF(units(item.from), units(item.to)));
+            painter.restore();
             break;
         }
     }

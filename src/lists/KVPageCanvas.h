@@ -41,9 +41,13 @@ struct TKVCanvasFont
     QColor color = Qt::black;
 };
 
+// Paints into `box` (canvas units) when the page is painted, at the device's
+// resolution: for pictures the canvas does not draw itself, such as charts.
+using TKVCanvasDrawing = std::function<void(QPainter &painter, const QRectF &box)>;
+
 struct TKVCanvasItem
 {
-    enum class Kind { Line, Rect, Text, TextBox };
+    enum class Kind { Line, Rect, Text, TextBox, Drawing };
     Kind kind = Kind::Line;
     QPointF from;  // line start, rectangle corner, text anchor; cm
     QPointF to;    // line end, opposite rectangle corner, text box corner; cm
@@ -54,6 +58,7 @@ struct TKVCanvasItem
     TKVCanvasFont font;
     TKVTextAlign align = TKVTextAlign::Left;
     double angle = 0; // degrees, counter-clockwise
+    TKVCanvasDrawing drawing;
 };
 
 struct TKVCanvasPage
@@ -107,6 +112,8 @@ public:
     void RotatedText(double x, double y, double angle, const QString &text, double maxLength = 0);
     // Word-wrapped into the box; lines beyond its height are left out.
     void TextBox(const QRectF &box, const QString &text);
+    // The box in cm.
+    void Drawing(const QRectF &box, TKVCanvasDrawing paint);
 
     // Width of a text in the current font, cm.
     double TextWidth(const QString &text) const;

@@ -4,6 +4,7 @@
 #include "lists/KVListCommon.h"
 #include "lists/KVListContext.h"
 #include "lists/KVPageCanvas.h"
+#include "lists/KVTransitionCharts.h"
 #include "lists/KVTransitionFigures.h"
 #include "model/kvSchule.h"
 
@@ -319,4 +320,32 @@ void BuildTransitionSurvey(TKVPageCanvas &canvas, const TKVListContext &context)
         }
     }
     drawSurveyFooter(canvas, context);
+}
+
+void BuildTransitionCharts(TKVPageCanvas &canvas, const TKVListContext &context)
+{
+    // Charts are laid out at 48 screen pixels a centimetre, so that their
+    // texts come out smaller than on the screen and the labels have room.
+    constexpr double kLayoutPixelsPerCm = 48;
+    canvas.SetPaper(TKVPageCanvas::A4, true);
+    const TKVTransitionCharts charts = TKVTransitionCharts::Load(context.db, context.schoolYear, false);
+    canvas.SetFont(16, true);
+    canvas.Text(1.5, 1.0, QStringLiteral("Übergangsdiagramme"));
+    canvas.SetFont(11);
+    canvas.Text(28.2, 1.0, context.school.Schulname1, TKVTextAlign::Right, 14);
+    canvas.Text(28.2, 1.5, QStringLiteral("Schuljahr ") + context.schoolYear, TKVTextAlign::Right);
+    const QList<std::pair<TKVChartKind, QRectF>> boxes{
+        {TKVChartKind::Stages, QRectF(QPointF(1.5, 2.3), QPointF(28.2, 11.0))},
+        {TKVChartKind::Recommendation, QRectF(QPointF(1.5, 11.3), QPointF(14.7, 19.6))},
+        {TKVChartKind::History, QRectF(QPointF(15.0, 11.3), QPointF(28.2, 19.6))},
+    };
+    for (const auto &[kind, box] : boxes) {
+        canvas.Rect(box.left(), box.top(), box.right(), box.bottom());
+        const QSizeF layout = box.size() * kLayoutPixelsPerCm;
+        canvas.Drawing(box, [chart = charts.Chart(kind), layout](QPainter &painter, const QRectF &target) {
+            PaintChart(painter, target, layout, chart);
+        });
+    }
+    canvas.SetFont(8);
+    canvas.Text(1.5, 19.9, ListProductLine);
 }

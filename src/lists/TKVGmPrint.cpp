@@ -49,6 +49,7 @@ const std::vector<TKVListDefinition> &TKVGmPrint::Lists()
          BuildTransitionSurvey},
         {QStringLiteral("Schülerzahlen nach Schulformen"), QStringLiteral("Schülerzahlen nach Schulformen"),
          BuildPupilNumbers},
+        {QStringLiteral("Übergangsdiagramme"), QStringLiteral("Übergangsdiagramme"), BuildTransitionCharts},
         {QStringLiteral("Schülerbogen für Konferenz"), QStringLiteral("Schülerbogen für Konferenz"),
          BuildConferenceSheets},
         {QStringLiteral("Zensurenliste GS (Leerformular)"), QStringLiteral("Zensurenliste GS"), BuildGradeList},

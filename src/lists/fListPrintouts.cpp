@@ -9,6 +9,7 @@
 #include "lists/KVPageCanvas.h"
 #include "lists/TKVGmPrint.h"
 #include "lists/fKVGmPreview.h"
+#include "lists/widgets/KVTransitionChart.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/kvSchule.h"
@@ -63,6 +64,7 @@ void PrintList(const QString &name, QWidget *parent, bool previewWanted)
 
 void RegisterListPrintouts()
 {
+    SetChartPainter(PaintTransitionChart);
     for (const TKVListDefinition &list : TKVGmPrint::Lists()) {
         const QString name = list.name;
         RegisterPrintout(name, [name](bool previewWanted) {

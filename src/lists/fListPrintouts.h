@@ -11,5 +11,6 @@ class QWidget;
 // a list that cannot be read is reported.
 void PrintList(const QString &name, QWidget *parent = nullptr, bool previewWanted = true);
 
-// Offers every list to the print chooser; called once at start.
+// Offers every list to the print chooser and installs the painter of the
+// charts; called once at start.
 void RegisterListPrintouts();

@@ -8,6 +8,7 @@
 #include "entry/widgets/KVGridDelegate.h"
 #include "lists/KVTransitionFigures.h"
 #include "lists/fListPrintouts.h"
+#include "lists/widgets/KVChartPanel.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -109,17 +111,26 @@ TfrmUebersicht::TfrmUebersicht(TdmData &data, QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(btDrucken);
     buttons->addWidget(btSchliessen);
+    tcUebersicht = new QTabWidget(this);
+    tcUebersicht->setObjectName(QStringLiteral("tcUebersicht"));
+    auto *numbers = new QWidget(tcUebersicht);
+    auto *numbersLayout = new QVBoxLayout(numbers);
+    numbersLayout->addWidget(sgZahlen);
+    numbersLayout->addWidget(new QLabel(QStringLiteral("Benötigte Plätze bei weiterführenden Schulen"), numbers));
+    numbersLayout->addWidget(sgPlaetze, 1);
+    tcUebersicht->addTab(numbers, QStringLiteral("Zahlen"));
+    m_charts = new TKVChartPanel(tcUebersicht);
+    tcUebersicht->addTab(m_charts, QStringLiteral("Diagramme"));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(sgZahlen);
-    layout->addWidget(new QLabel(QStringLiteral("Benötigte Plätze bei weiterführenden Schulen"), this));
-    layout->addWidget(sgPlaetze, 1);
+    layout->addWidget(tcUebersicht, 1);
     layout->addLayout(buttons);
-    resize(720, 600);
+    resize(900, 680);
 
     fillSchoolYears();
     RefreshYear();
     connect(cbSchuljahr, &QComboBox::currentTextChanged, this, &TfrmUebersicht::RefreshYear);
+    connect(tcUebersicht, &QTabWidget::currentChanged, this, &TfrmUebersicht::refreshCharts);
     for (QRadioButton *button : {rbAlle, rbAuslaender, rbAbsolut, rbProzent})
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
@@ -154,15 +165,36 @@ QString TfrmUebersicht::schoolYear() const
 void TfrmUebersicht::RefreshFigures()
 {
     try {
-        const QList<QStringList> grid = FiguresGrid(
-            ComputeTransitionFigures(m_data.Database(), schoolYear(), rbAuslaender->isChecked()), rbProzent->isChecked());
+        m_shownFigures = ComputeTransitionFigures(m_data.Database(), schoolYear(), rbAuslaender->isChecked());
+        const QList<QStringList> grid = FiguresGrid(m_shownFigures, rbProzent->isChecked());
         QList<TKVStringGrid::Row> rows;
         for (qsizetype row = 1; row < grid.size(); ++row)
             rows.append({grid[row], TKVStringGrid::Computed});
         m_figures->SetRows(rows);
     } catch (const TKVDbError &error) {
         KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
+        return;
     }
+    m_chartsCurrent = false;
+    refreshCharts();
+}
+
+void TfrmUebersicht::refreshCharts()
+{
+    if (m_chartsCurrent || tcUebersicht->currentWidget() != m_charts)
+        return;
+    const bool foreign = rbAuslaender->isChecked();
+    try {
+        if (!m_history || m_historyForeign != foreign) {
+            m_history = TKVTransitionCharts::LoadHistory(m_data.Database(), foreign);
+            m_historyForeign = foreign;
+        }
+    } catch (const TKVDbError &error) {
+        KVPrompt().message(error.Message(), QString(), TKVPromptIcon::Error);
+        return;
+    }
+    m_charts->SetCharts(TKVTransitionCharts(m_shownFigures, *m_history, schoolYear(), foreign));
+    m_chartsCurrent = true;
 }
 
 void TfrmUebersicht::RefreshYear()

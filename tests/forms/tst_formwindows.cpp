@@ -177,7 +177,7 @@ void TestFormWindows::chooserWithoutFormFiles()
              (QStringList{"Terminliste Elterngespräche", "Gutachtenliste", "Laufbahnempfehlungen nach Klassen",
                           "Laufbahnempfehlungen nach Schulformen", "Schüler ohne Schulanmeldung"}));
     QCOMPARE(childTexts(tree->topLevelItem(2)),
-             (QStringList{"Erhebungsbogen nach Anlage 5", "Schülerzahlen nach Schulformen"}));
+             (QStringList{"Erhebungsbogen nach Anlage 5", "Schülerzahlen nach Schulformen", "Übergangsdiagramme"}));
     QCOMPARE(childTexts(tree->topLevelItem(3)),
              (QStringList{"Schülerbogen für Konferenz", "Zensurenliste GS (Leerformular)", "Schülerbeobachtungsbogen",
                           "allgemeine Organisationsliste", "Textbausteinliste"}));

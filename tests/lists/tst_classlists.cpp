@@ -241,6 +241,8 @@ void TestClassLists::pdfOfEverySampleList()
         {QStringLiteral("Schülerzahlen nach Schulformen"), 1,
          {QStringLiteral("Vuvevererovadiruvurevadir 2003/2004"), QStringLiteral("Benötigte Plätze bei weiterführenden Schulen"),
           QStringLiteral("Gymnasium Musterhausen 23 20")}},
+        {QStringLiteral("Übergangsdiagramme"), 1,
+         {QStringLiteral("Übergangsdiagramme"), QStringLiteral("Schuljahr 2003/2004")}},
         {QStringLiteral("Schülerbogen für Konferenz"), 60,
          {QStringLiteral("Schülerbogen für die Trend-/Gutachtenkonferenz"), QStringLiteral("Bauer, Jörg")}},
         {QStringLiteral("Zensurenliste GS (Leerformular)"), 6,

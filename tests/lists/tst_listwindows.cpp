@@ -1,24 +1,36 @@
 // The list windows on the sample school: the preview (thumbnails, page
 // buttons, status text, zoom steps, one page without thumbnails), the
-// statistics window (absolute and percent, foreign pupils, the school places)
+// statistics window (absolute and percent, foreign pupils, the school places,
+// the charts with copy, save and print), the chart page through the preview
 // and the print chooser offering the lists.
 
 #include "KVModalDialogs.h"
+#include "KVPdfText.h"
 #include "KVSampleSchoolFixture.h"
 #include "KVScriptedPrompts.h"
 #include "forms/fDBPrint.h"
 #include "lists/KVListContext.h"
 #include "lists/KVPageCanvas.h"
+#include "lists/KVTransitionCharts.h"
 #include "lists/TKVGmPrint.h"
 #include "lists/fKVGmPreview.h"
 #include "lists/fListPrintouts.h"
 #include "lists/fUebersicht.h"
+#include "lists/widgets/KVChartPanel.h"
 #include "lists/widgets/KVPageView.h"
+#include "lists/widgets/KVTransitionChart.h"
 #include "model/Data.h"
 #include "model/KVAktuell.h"
 #include "model/kvSchule.h"
 
 #include <QAbstractItemModel>
+#include <QChartView>
+#include <QClipboard>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -37,6 +49,8 @@ private slots:
     void previewOfSeveralPages();
     void previewOfOnePage();
     void statisticsWindow();
+    void statisticsCharts();
+    void chartPageThroughPreview();
     void chooserOffersTheLists();
 
 private:
@@ -47,6 +61,7 @@ void TestListWindows::initTestCase()
 {
     QVERIFY(m_school.Open());
     KVAktuell().Schuljahr = QStringLiteral("2003/2004");
+    RegisterListPrintouts();
 }
 
 void TestListWindows::previewOfSeveralPages()
@@ -135,9 +150,97 @@ void TestListWindows::statisticsWindow()
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lbSchuelerzahl"))->text(), QStringLiteral("Schülerzahl:  60"));
 }
 
+void TestListWindows::statisticsCharts()
+{
+    TfrmUebersicht window(m_school.data());
+    window.show();
+    auto *panel = window.findChild<TKVChartPanel *>();
+    auto *charts = panel->findChild<QTabWidget *>(QStringLiteral("tcDiagramme"));
+    window.findChild<QTabWidget *>(QStringLiteral("tcUebersicht"))->setCurrentWidget(panel);
+    const QList<TKVChartKind> kinds{TKVChartKind::Stages, TKVChartKind::Recommendation, TKVChartKind::History};
+    // The charts show what the mapping makes of the figures, for all pupils and then the foreign ones.
+    for (const bool foreign : {false, true}) {
+        window.findChild<QRadioButton *>(foreign ? "rbAuslaender" : "rbAlle")->setChecked(true);
+        const TKVTransitionCharts expected =
+            TKVTransitionCharts::Load(m_school.data().Database(), QStringLiteral("2003/2004"), foreign);
+        for (int tab = 0; tab < kinds.size(); ++tab) {
+            charts->setCurrentIndex(tab);
+            const TKVChartData shown = panel->CurrentChart();
+            const TKVChartData wanted = expected.Chart(kinds[tab]);
+            QCOMPARE(shown.title, wanted.title);
+            QCOMPARE(panel->CurrentView()->chart()->title(), wanted.title);
+            QCOMPARE(shown.categories, wanted.categories);
+            for (int s = 0; s < wanted.series.size(); ++s)
+                QCOMPARE(shown.series[s].values, wanted.series[s].values);
+        }
+    }
+
+    charts->setCurrentIndex(0);
+    QApplication::clipboard()->clear();
+    panel->findChild<QPushButton *>(QStringLiteral("btKopieren"))->click();
+    QCOMPARE(QApplication::clipboard()->image().size(), panel->CurrentView()->size());
+
+    QTemporaryDir dir;
+    {
+        TKVPromptScope prompts;
+        prompts->answer(dir.filePath(QStringLiteral("stufen.svg")));
+        panel->findChild<QPushButton *>(QStringLiteral("btSpeichern"))->click();
+        QCOMPARE(prompts->shown().size(), 1);
+        QCOMPARE(prompts->shown().first().kind, QStringLiteral("save"));
+        QFile svg(dir.filePath(QStringLiteral("stufen.svg")));
+        QVERIFY(svg.open(QIODevice::ReadOnly));
+        QVERIFY(svg.readAll().contains("<svg"));
+    }
+
+    bool previewed = false;
+    WhenShown([&previewed](QDialog *preview) {
+        previewed = preview->findChild<QLabel *>(QStringLiteral("lbPanel1"))->text() == QStringLiteral("Seite 1 von 1");
+        preview->reject();
+    });
+    panel->findChild<QPushButton *>(QStringLiteral("btDiagrammDrucken"))->click();
+    QVERIFY(previewed);
+}
+
+void TestListWindows::chartPageThroughPreview()
+{
+    TKVPageCanvas canvas;
+    TKVGmPrint::Build(QStringLiteral("Übergangsdiagramme"), canvas,
+                      {m_school.data().Database(), KVAktuell().Schuljahr, KVSchule()});
+    QCOMPARE(canvas.PageCount(), 1);
+    const TKVCanvasPage &page = canvas.Pages().front();
+    QCOMPARE(page.paper, QSizeF(29.7, 21.0));
+    const QStringList texts = page.Texts();
+    QVERIFY(texts.contains(QStringLiteral("Übergangsdiagramme")));
+    QVERIFY(texts.contains(KVSchule().Schulname1));
+    QVERIFY(texts.contains(QStringLiteral("Schuljahr 2003/2004")));
+
+    TfrmKVGmPreview preview(canvas, QStringLiteral("Übergangsdiagramme"), QStringLiteral("Druckvorschau"));
+    preview.show();
+    QCOMPARE(preview.findChild<QLabel *>(QStringLiteral("lbPanel1"))->text(), QStringLiteral("Seite 1 von 1"));
+    // The preview's page shows the charts: the bars of the first stage in their blue.
+    const QImage shown = preview.findChild<TKVPageView *>()->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            blue += shown.pixelColor(x, y) == QColor(0x00, 0x72, 0xB2);
+    QVERIFY2(blue > 50, qPrintable(QString::number(blue)));
+
+    // Printed as the preview prints: the charts' texts are on the page.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("diagramme.pdf"));
+    {
+        QPdfWriter pdf(file);
+        QVERIFY(TKVGmPrint::PaintPages(canvas, pdf, 1, 1));
+    }
+    const QStringList pages = PdfPageTexts(file);
+    QCOMPARE(pages.size(), 1);
+    for (const QString &title : {QStringLiteral("Schülerzahlen nach Schulformen, Schuljahr 2003/2004"),
+                                 QStringLiteral("Empfehlung und Übergang, Schuljahr 2003/2004"), QStringLiteral("Verlauf")})
+        QVERIFY2(pages.first().contains(title), qPrintable(pages.first()));
+}
+
 void TestListWindows::chooserOffersTheLists()
 {
-    RegisterListPrintouts();
     TDBPrintFRM chooser{QString()};
     auto *tree = chooser.findChild<QTreeWidget *>();
     for (const QString &name : TKVGmPrint::ListNames()) {
