@@ -5,10 +5,25 @@
 #include "core/KVPrompt.h"
 #include "core/KVSchoolFiles.h"
 
+#include "core/KVProcessLives.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
+
+QString uniqueSuffix()
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return suffix;
+}
 
 #ifdef Q_OS_WIN
 constexpr Qt::CaseSensitivity kFileNameCase = Qt::CaseInsensitive;
@@ -86,16 +101,91 @@ QString AskOutputFileName(TKVPrompts &prompts, const TKVOutputQuestion &question
 }
 
 TKVOutputFile::TKVOutputFile(const QString &name, const QString &reading)
-    : QSaveFile(name)
+    : m_fileName(name)
     , m_reading(reading)
 {
 }
 
+TKVOutputFile::~TKVOutputFile()
+{
+    cancelWriting();
+}
+
 bool TKVOutputFile::open(OpenMode mode)
 {
-    if (const QString refusal = OutputTargetRefusal(fileName(), m_reading); !refusal.isEmpty()) {
+    if (const QString refusal = OutputTargetRefusal(m_fileName, m_reading); !refusal.isEmpty()) {
         setErrorString(refusal);
         return false;
     }
-    return QSaveFile::open(mode);
+    const QFileInfo target(m_fileName);
+    if (target.isDir()) {
+        setErrorString(QString::fromLocal8Bit(std::strerror(EISDIR)));
+        return false;
+    }
+    RemoveDeadParts(target.absolutePath());
+    // Opened as a new file, the part gets the access rights a new file gets
+    // there; a replaced file keeps its own.
+    const QString pattern = PartNameTemplate(m_fileName);
+    while (!m_part.isOpen()) {
+        m_part.setFileName(pattern.chopped(6) + uniqueSuffix());
+        if (!m_part.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !QFile::exists(m_part.fileName()))
+            return fail(m_part.errorString());
+    }
+    if (target.exists())
+        m_part.setPermissions(QFile(m_fileName).permissions());
+    m_failed = false;
+    return QIODevice::open(mode | Unbuffered);
+}
+
+bool TKVOutputFile::fail(const QString &error)
+{
+    m_failed = true;
+    setErrorString(error);
+    return false;
+}
+
+qint64 TKVOutputFile::readData(char *, qint64)
+{
+    return -1;
+}
+
+qint64 TKVOutputFile::writeData(const char *data, qint64 size)
+{
+    const qint64 written = m_part.write(data, size);
+    if (written != size) {
+        fail(m_part.errorString());
+        return -1;
+    }
+    return written;
+}
+
+bool TKVOutputFile::flush()
+{
+    return m_part.flush() || fail(m_part.errorString());
+}
+
+bool TKVOutputFile::commit()
+{
+    if (!isOpen() || m_failed)
+        return false;
+    const bool flushed = flush();
+    m_part.close();
+    QIODevice::close();
+    if (flushed) {
+        if (const QString error = ReplaceFileDurably(m_part.fileName(), m_fileName); !error.isEmpty())
+            fail(error);
+    }
+    if (!m_failed)
+        return true;
+    QFile::remove(m_part.fileName());
+    return false;
+}
+
+void TKVOutputFile::cancelWriting()
+{
+    if (!m_part.isOpen())
+        return;
+    m_part.close();
+    QFile::remove(m_part.fileName());
+    QIODevice::close();
 }

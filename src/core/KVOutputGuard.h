@@ -6,7 +6,8 @@
 // A school's forms and letterhead belong in its folder: for them only the
 // school's data files there are refused.
 
-#include <QSaveFile>
+#include <QFile>
+#include <QIODevice>
 #include <QString>
 
 enum class TKVOutputKind {
@@ -34,14 +35,36 @@ struct TKVOutputQuestion
 };
 QString AskOutputFileName(TKVPrompts &prompts, const TKVOutputQuestion &question);
 
-// A file written for the user: as QSaveFile, but open() refuses a target
-// that OutputTargetRefusal refuses, with its message as the error text.
-class TKVOutputFile : public QSaveFile
+// A file written for the user that appears whole or not at all: written as
+// a hidden part beside the target (KVProcessLives.h), put on the disk and
+// then renamed over the target by commit(). A part left by a killed run goes
+// with the next output into that folder; an earlier file stays as it was
+// until commit() succeeds. open() refuses a target that OutputTargetRefusal
+// refuses, with its message as the error text.
+class TKVOutputFile : public QIODevice
 {
 public:
     explicit TKVOutputFile(const QString &name, const QString &reading = {});
-    bool open(OpenMode mode) override;
+    ~TKVOutputFile() override; // without commit(): the part goes
+
+    QString fileName() const { return m_fileName; }
+    bool isSequential() const override { return true; }
+
+    bool open(OpenMode mode) override; // write-only
+    bool flush();
+    // Puts the part in the target's place; false when any write failed.
+    bool commit();
+    void cancelWriting();
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override;
+    qint64 writeData(const char *data, qint64 size) override;
 
 private:
+    bool fail(const QString &error);
+
+    QString m_fileName;
     QString m_reading;
+    QFile m_part;
+    bool m_failed = false;
 };

@@ -5,12 +5,10 @@
 #include "core/KVProcessLives.h"
 #include "core/KVProgress.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QRegularExpression>
 #include <QTemporaryFile>
 
 #include <zip.h>
@@ -81,19 +79,6 @@ struct ProgressRange
     static int stopAsked(zip_t *, void *state) { return static_cast<ProgressRange *>(state)->cancelled ? 1 : 0; }
 };
 
-const QRegularExpression kPartArchive(QStringLiteral("^\\.kvzip-(\\d+)-"));
-
-void removeStaleArchives(const QString &folder)
-{
-    const QDir dir(folder);
-    const QStringList parts = dir.entryList({QStringLiteral(".kvzip-*")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : parts) {
-        const QRegularExpressionMatch match = kPartArchive.match(name);
-        if (match.hasMatch() && !ProcessLives(match.captured(1).toLongLong()))
-            QFile::remove(dir.filePath(name));
-    }
-}
-
 } // namespace
 
 namespace KVZipEntryName {
@@ -137,11 +122,10 @@ TKVZipWriter::TKVZipWriter(const QString &fileName) : m_fileName(fileName)
         m_error = QString::fromLocal8Bit(std::strerror(EISDIR));
         return;
     }
-    removeStaleArchives(target.absolutePath());
+    RemoveDeadParts(target.absolutePath());
     // libzip writes beside this name ("<name>.XXXXXX"): the process id in it
     // tells the next writer whether both belong to a run that died.
-    QTemporaryFile reserved(target.absolutePath() + QStringLiteral("/.kvzip-")
-                            + QString::number(QCoreApplication::applicationPid()) + QStringLiteral("-XXXXXX"));
+    QTemporaryFile reserved(PartNameTemplate(fileName));
     reserved.setAutoRemove(false);
     if (!reserved.open()) {
         m_fault = TKVZipFault::Io;

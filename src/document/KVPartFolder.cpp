@@ -2,32 +2,20 @@
 
 #include "core/KVProcessLives.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
-const QRegularExpression kPartFolder(QStringLiteral("^\\..*\\.parts-(\\d+)-[^/\\\\]+$"));
+// Before the folder is made: what killed runs left there goes first.
+QString partFolderTemplate(const QString &file)
+{
+    RemoveDeadParts(QFileInfo(file).absolutePath());
+    return PartNameTemplate(file);
+}
 
 } // namespace
 
 KVPartFolder::KVPartFolder(const QString &file)
-    : m_folder(QFileInfo(file).absoluteDir().filePath(QLatin1Char('.') + QFileInfo(file).fileName()
-                                                      + QStringLiteral(".parts-")
-                                                      + QString::number(QCoreApplication::applicationPid())
-                                                      + QStringLiteral("-XXXXXX")))
+    : m_folder(partFolderTemplate(file))
 {
-    removeStale(QFileInfo(file).absolutePath());
-}
-
-void KVPartFolder::removeStale(const QString &folder)
-{
-    const QStringList entries = QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &name : entries) {
-        const QRegularExpressionMatch match = kPartFolder.match(name);
-        if (match.hasMatch() && !ProcessLives(match.captured(1).toLongLong()))
-            QDir(QDir(folder).filePath(name)).removeRecursively();
-    }
 }

@@ -11,16 +11,13 @@
 class KVPartFolder
 {
 public:
-    // A folder ".<file name>.parts-<process id>-XXXXXX" beside `file`.
+    // A folder ".<file name>.parts-<process id>-XXXXXX" beside `file` (KVProcessLives.h).
     explicit KVPartFolder(const QString &file);
 
     bool isValid() const { return m_folder.isValid(); }
     QString errorString() const { return m_folder.errorString(); }
     QString path() const { return m_folder.path(); }
     QString filePath(const QString &name) const { return m_folder.filePath(name); }
-
-    // Removes the part folders in `folder` whose runs no longer live.
-    static void removeStale(const QString &folder);
 
 private:
     QTemporaryDir m_folder;

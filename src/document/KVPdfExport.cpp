@@ -1,7 +1,6 @@
 #include "document/KVPdfExport.h"
 
 #include "core/KVOutputGuard.h"
-#include "core/KVPaths.h"
 #include "core/KVPrompt.h"
 #include "document/KVDocument.h"
 #include "document/KVPageLayout.h"
@@ -11,7 +10,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 // Passes what the PDF writer writes on to the file and keeps its end, where
 // the trailer is that the document information is appended to.
@@ -150,7 +148,7 @@ bool KVPdfExport::finish()
     if (!appendInfo())
         return fail(writeError());
     m_sink->close();
-    if (!CommitDurably(*m_file))
+    if (!m_file->commit())
         return fail(writeError(m_file->errorString()));
     m_file.reset();
     return true;

@@ -13,7 +13,7 @@
 class KVDocument;
 class QPainter;
 class QPdfWriter;
-class QSaveFile;
+class TKVOutputFile;
 class KVPdfSink;
 
 class KVPdfExport
@@ -43,7 +43,7 @@ private:
     bool appendInfo();
 
     QString m_producer;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<TKVOutputFile> m_file;
     std::unique_ptr<KVPdfSink> m_sink;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;

@@ -1,14 +1,12 @@
 #include "document/KVPdfJoin.h"
 
 #include "core/KVOutputGuard.h"
-#include "core/KVPaths.h"
 #include "document/KVPdfExport.h"
 
 #include <QByteArrayView>
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -618,7 +616,7 @@ bool join(const QStringList &parts, const QString &fileName, QString &error)
             ok = joined.copyObject(part, number, numbering(i), kids, pageCount);
         }
     }
-    if (!ok || !joined.writeTrailer(first.root(), first.info()) || !CommitDurably(file)) {
+    if (!ok || !joined.writeTrailer(first.root(), first.info()) || !file.commit()) {
         error = KVPdfExport::writeError();
         return false;
     }

@@ -7,6 +7,7 @@
 #include "core/KVSettingsStore.h"
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
+#include "core/db/KVMemoryFile.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTransaction.h"
 #include "document/KVPartFolder.h"
@@ -29,6 +30,8 @@ const QString kSchoolIni = QStringLiteral("schule.ini");
 const QString kFormHeader = QStringLiteral("Formularkopf.stv");
 const QString kNotValid = QStringLiteral("Die ausgewählte Klassendatei enthält keine gültigen Daten");
 const QString kUnreadable = QStringLiteral("Die Klassendatei konnte nicht gelesen werden.");
+// Far beyond the table of any class (a few hundred KiB): it is read into memory.
+constexpr qint64 kLargestClassTable = 256 * 1024 * 1024;
 
 bool isForm(const QString &name)
 {
@@ -51,13 +54,17 @@ QString existingFile(const QString &folder, const QString &name)
     return real.isEmpty() ? QString() : JoinPath(folder, real);
 }
 
-void writeClassTable(const TKVDatabase &school, const QString &schoolYear, const QString &klasse, const QString &tableFile)
+// The class table holds pupils in clear text: it is built in memory and goes
+// into the archive from there, so that no disk ever holds it unencrypted.
+// Returns the number of pupils.
+int writeClassTable(const TKVDatabase &school, const QString &schoolYear, const QString &klasse, const TKVMemoryFile &table)
 {
     const TKVTableSchema &schema = StudentTableSchema();
     TKVDatabase classTable;
     TKVOpenOptions options;
     options.create = true;
-    classTable.Open(tableFile, options);
+    options.inMemory = true;
+    classTable.Open(table.Name(), options);
     classTable.Execute(schema.CreateTableSql());
     TKVTransaction transaction(classTable);
     QStringList placeholders;
@@ -71,13 +78,16 @@ void writeClassTable(const TKVDatabase &school, const QString &schoolYear, const
                        "ORDER BY Klasse COLLATE GERMAN, Geschlecht COLLATE GERMAN, Name COLLATE GERMAN, Vorname COLLATE GERMAN")
             .arg(schema.ColumnListSql(), QuoteIdentifier(StudentTableName)));
     select.BindAll({schoolYear, klasse});
+    int count = 0;
     while (select.Step()) {
         insert.Reset();
         for (int field = 0; field < schema.StoredCount(); ++field)
             insert.Bind(field + 1, select.Column(field));
         insert.Execute();
+        ++count;
     }
     transaction.Commit();
+    return count;
 }
 
 QString zipError(const QString &sentence, const QString &reason)
@@ -85,27 +95,29 @@ QString zipError(const QString &sentence, const QString &reason)
     return reason.isEmpty() ? sentence : QStringLiteral("%1 (%2)").arg(sentence, reason);
 }
 
-// The class table holds pupils in clear text: it is made beside the file it
-// belongs to, never in the shared temporary folder, and a killed run's copy
-// goes with the next run into that folder.
+// The files of a class file staged beside their targets; a killed run's
+// folder goes with the next run into that folder.
 void openPartFolder(const KVPartFolder &parts, const QString &sentence)
 {
     if (!parts.isValid())
         throw TKVExchangeError(zipError(sentence, parts.errorString()));
 }
 
-// The class table of an opened class file, extracted into the folder.
-QString extractClassTable(TKVZipReader &archive, const QString &folder)
+// The class table of an opened class file, read into memory (it holds the
+// pupils in clear text).
+QByteArray readClassTable(TKVZipReader &archive)
 {
     const int index = archive.indexOf(ClassTableEntry);
     if (index < 0)
         throw TKVExchangeError(kUnreadable);
-    const QString file = JoinPath(folder, ClassTableEntry);
-    if (!archive.extract(index, file))
+    if (archive.entries()[index].size > kLargestClassTable)
+        throw TKVExchangeError(zipError(kUnreadable, QStringLiteral("Die Schülertabelle der Klassendatei ist zu groß.")));
+    QByteArray table;
+    if (!archive.read(index, table))
         throw TKVExchangeError(archive.fault() == TKVZipFault::Password
                                    ? zipError(kUnreadable, QStringLiteral("Das Kennwort der Klassendatei stimmt nicht."))
                                    : zipError(kUnreadable, archive.errorString()));
-    return file;
+    return table;
 }
 
 // Extracts the entry and stages it for its target.
@@ -134,22 +146,32 @@ void stageParts(TKVZipReader &archive, const QString &folder, const TKVClassFile
     }
 }
 
-void importPupils(const QString &tableFile, TKVPupilImport &import, TKVProgress &progress)
+void importPupils(const QByteArray &tableBytes, TKVPupilImport &import, TKVProgress &progress)
 {
     const TKVTableSchema &schema = StudentTableSchema();
+    const TKVMemoryFile table(tableBytes);
     TKVDatabase classTable;
     try {
         TKVOpenOptions options;
-        options.readOnly = true;
-        // Class tables are never encrypted: a file the engine cannot open is damaged.
-        try {
-            classTable.Open(tableFile, options);
-        } catch (const TKVDbError &) {
-            throw TKVExchangeError(zipError(kUnreadable, QStringLiteral("Die Schülertabelle der Klassendatei ist beschädigt.")));
-        }
-        const int count = classTable.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
-        TKVStatement rows = classTable.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
-                                                   .arg(schema.ColumnListSql(), QuoteIdentifier(StudentTableName)));
+        options.inMemory = true;
+        options.untrusted = true;
+        // Class tables are never encrypted: a file the engine cannot open or
+        // read as a plain table of pupils is damaged.
+        const auto damagedIfFails = [](auto read) {
+            try {
+                return read();
+            } catch (const TKVDbError &) {
+                throw TKVExchangeError(zipError(kUnreadable, QStringLiteral("Die Schülertabelle der Klassendatei ist beschädigt.")));
+            }
+        };
+        damagedIfFails([&] { classTable.Open(table.Name(), options); });
+        const int count = damagedIfFails([&] {
+            return classTable.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
+        });
+        TKVStatement rows = damagedIfFails([&] {
+            return classTable.Prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                                          .arg(schema.ColumnListSql(), QuoteIdentifier(StudentTableName)));
+        });
         const TKVProgressRun run(progress, QStringLiteral("Schülerdaten werden eingelesen"), count);
         const int idField = schema.FieldIndex(QStringLiteral("ID"));
         int position = 0;
@@ -186,17 +208,10 @@ int ExportClassFile(TdmData &data, const QString &schoolYear, const QString &kla
                     TKVProgress &progress)
 {
     const QString cannotWrite = QStringLiteral("Die Klassendatei %1 kann nicht geschrieben werden.").arg(QDir::toNativeSeparators(fileName));
-    const KVPartFolder parts(fileName);
-    openPartFolder(parts, cannotWrite);
-    const QString tableFile = parts.filePath(ClassTableEntry);
+    const TKVMemoryFile table;
     int count = 0;
     try {
-        writeClassTable(data.Database(), schoolYear, klasse, tableFile);
-        TKVDatabase written;
-        TKVOpenOptions readOnly;
-        readOnly.readOnly = true;
-        written.Open(tableFile, readOnly);
-        count = written.Value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QuoteIdentifier(StudentTableName))).toInt();
+        count = writeClassTable(data.Database(), schoolYear, klasse, table);
     } catch (const TKVDbError &error) {
         throw TKVExchangeError(zipError(QStringLiteral("Fehler 301: Daten können nicht gelesen werden"), error.Message()));
     }
@@ -217,7 +232,9 @@ int ExportClassFile(TdmData &data, const QString &schoolYear, const QString &kla
         if (!archive.addFile(name, file))
             throw TKVExchangeError(zipError(cannotWrite, archive.errorString()));
     };
-    add(tableFile);
+    names << ClassTableEntry;
+    if (!archive.addData(ClassTableEntry, table.Content()))
+        throw TKVExchangeError(zipError(cannotWrite, archive.errorString()));
     const QString ownModules = existingFile(schoolFolder, kTextModules);
     add(!ownModules.isEmpty() ? ownModules : existingFile(prog.ProgramFolder(), kTextModules));
     add(existingFile(schoolFolder, kSchoolIni));
@@ -253,14 +270,14 @@ TKVImportCounts ImportClassFile(TdmData &data, const QString &fileName, const TK
             throw TKVExchangeError(QStringLiteral("Die Klassendatei enthält den unzulässigen Eintrag \"%1\". Es wurden keine Daten "
                                                   "übernommen.")
                                        .arg(entry.name));
+    const QByteArray table = readClassTable(archive);
     const KVPartFolder work(JoinPath(data.DatabaseFolder(), ClassTableEntry));
     openPartFolder(work, kUnreadable);
-    const QString tableFile = extractClassTable(archive, work.path());
     TKVFileStage stage;
     stageParts(archive, work.path(), parts, data.DatabaseFolder(), KVProg().FormsFolder(), stage);
 
     TKVPupilImport import(data, TKVPupilMatch::NameBirthDateThenName);
-    importPupils(tableFile, import, progress);
+    importPupils(table, import, progress);
     // A file that cannot be replaced leaves the pupils uncommitted (taken back with the import);
     // a commit that fails puts the replaced files back (with the stage).
     stage.Swap();

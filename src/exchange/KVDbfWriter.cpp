@@ -8,7 +8,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 namespace {
@@ -31,7 +30,7 @@ void putLongWord(QByteArray &bytes, int at, quint32 value)
 }
 
 // Writes the bytes beside the file under a temporary name; the caller commits.
-void writeBeside(QSaveFile &file, const QByteArray &bytes)
+void writeBeside(TKVOutputFile &file, const QByteArray &bytes)
 {
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
         throw WriteFailure(file.fileName(), file.errorString());

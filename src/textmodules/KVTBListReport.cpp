@@ -1,7 +1,6 @@
 #include "textmodules/KVTBListReport.h"
 
 #include "core/KVOutputGuard.h"
-#include "core/KVPaths.h"
 #include "textmodules/KVTBListModel.h"
 #include "textmodules/KVTextbau.h"
 
@@ -11,7 +10,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextLayout>
 
 namespace {
@@ -253,5 +251,5 @@ bool TKVTBListReport::WritePdf(const QString &fileName) const
         writer.setDocumentXmpMetadata(pdfMetadata().toUtf8());
         Print(writer);
     }
-    return CommitDurably(file);
+    return file.commit();
 }

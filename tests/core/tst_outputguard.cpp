@@ -1,16 +1,23 @@
 // Outputs never take the place of the program's own data: which targets are
-// refused, the save dialog that asks again, and the writers that refuse.
+// refused, the save dialog that asks again, and the writers that refuse. An
+// output appears whole or not at all, and a killed writer's part goes with
+// the next output into its folder.
 
 #include "KVScriptedPrompts.h"
 #include "KVTestFiles.h"
 #include "core/KVOutputGuard.h"
 #include "core/KVPaths.h"
+#include "core/KVProcessLives.h"
 #include "core/KVProg.h"
 #include "core/KVZip.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestOutputGuard : public QObject
 {
@@ -24,6 +31,7 @@ private slots:
     void schoolDocumentTargets();
     void saveDialogAsksAgainAfterARefusal();
     void writersRefuseAndLeaveTheFile();
+    void killedWriterLeavesOnlyWhatTheNextRemoves();
 
 private:
     QString dataFile(const QString &relative) const { return JoinPath(m_prog->DataFolder(), relative); }
@@ -163,6 +171,50 @@ void TestOutputGuard::writersRefuseAndLeaveTheFile()
     QVERIFY(elsewhere.open(QIODevice::WriteOnly));
     elsewhere.write("<x/>");
     QVERIFY(elsewhere.commit());
+}
+
+void TestOutputGuard::killedWriterLeavesOnlyWhatTheNextRemoves()
+{
+    const QString folder = JoinPath(m_dir->path(), QStringLiteral("Ausgabe"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = JoinPath(folder, QStringLiteral("4a.xml"));
+    QVERIFY(writeFile(target, "<alt/>"));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions rights = QFile::permissions(target);
+    // A part of a writer that still runs (this one) is not touched.
+    const QString living = QFileInfo(PartNameTemplate(target)).fileName().replace(QStringLiteral("XXXXXX"), QStringLiteral("abc123"));
+    QVERIFY(writeFile(JoinPath(folder, living), "in Arbeit"));
+
+    // Killed with everything written, before the part takes the name.
+    const pid_t child = fork();
+    if (child == 0) {
+        TKVOutputFile file(target);
+        if (file.open(QIODevice::WriteOnly) && file.write("<neu/>") == 6 && file.flush())
+            std::raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    const auto entries = [&folder] { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); };
+    const QString dead = QStringLiteral(".4a.xml.parts-%1-").arg(child);
+    QCOMPARE(entries().filter(dead).size(), 1);
+    QCOMPARE(readFile(target), QByteArray("<alt/>"));
+
+    {
+        TKVOutputFile dropped(target); // without commit(): its part goes, the file stays
+        QVERIFY(dropped.open(QIODevice::WriteOnly));
+        QVERIFY(entries().filter(dead).isEmpty());
+        dropped.write("<halb");
+    }
+    QCOMPARE(readFile(target), QByteArray("<alt/>"));
+    TKVOutputFile next(target);
+    QVERIFY(next.open(QIODevice::WriteOnly));
+    next.write("<neu/>");
+    QVERIFY(next.commit());
+    QCOMPARE(readFile(target), QByteArray("<neu/>"));
+    QCOMPARE(QFile::permissions(target), rights);
+    QCOMPARE(entries(), (QStringList{living, QStringLiteral("4a.xml")}));
 }
 
 QTEST_GUILESS_MAIN(TestOutputGuard)

@@ -80,7 +80,7 @@ void TestZip::roundTrip()
         zip.setComment(QStringLiteral("DAZ1-Formulare"));
         QVERIFY2(zip.close(), qPrintable(zip.errorString()));
     }
-    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".kvzip")), QStringList());
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".parts-")), QStringList());
 
     TKVZipReader reader;
     QVERIFY2(reader.open(archive, password), qPrintable(reader.errorString()));
@@ -134,7 +134,7 @@ void TestZip::cancelledOrFailedWriteKeepsEarlierFile()
         QVERIFY(!zip.close());
     }
     QCOMPARE(fileContent(archive), QByteArray("earlier"));
-    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".kvzip")), QStringList());
+    QCOMPARE(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".parts-")), QStringList());
 
     TKVZipWriter toFolder(m_folder.path());
     QVERIFY(!toFolder.isOpen());

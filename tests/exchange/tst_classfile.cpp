@@ -8,6 +8,7 @@
 #include "core/KVProg.h"
 #include "core/KVProgress.h"
 #include "core/KVZip.h"
+#include "core/db/KVMemoryFile.h"
 #include "core/db/KVStudentTable.h"
 #include "exchange/KVClassFile.h"
 #include "exchange/KVExchangeError.h"
@@ -55,6 +56,7 @@ private slots:
     void refusesOtherFiles_data();
     void refusesOtherFiles();
     void keepsTheSchoolWhenAFileCannotBeReplaced();
+    void namesADamagedClassTable_data();
     void namesADamagedClassTable();
     void killedExportLeavesNoClearTextCopy_data();
     void killedExportLeavesNoClearTextCopy();
@@ -226,16 +228,36 @@ void TestClassFile::keepsTheSchoolWhenAFileCannotBeReplaced()
         QCOMPARE(QDir(folder).entryList({"*.kvneu", "*.kvalt"}), QStringList());
 }
 
+void TestClassFile::namesADamagedClassTable_data()
+{
+    QTest::addColumn<QByteArray>("table");
+    QTest::newRow("zeros") << QByteArray(8192, '\0');
+    // A file from outside: its pupils behind a view that runs a function when read.
+    const TKVMemoryFile made;
+    {
+        TKVDatabase table;
+        table.Open(made.Name(), {.create = true, .inMemory = true});
+        table.Execute(StudentTableSchema().CreateTableSql());
+        table.Execute("INSERT INTO laufbahnempfehlung (ID, Name, Vorname) VALUES ('1', 'Fremd', 'Fritz')");
+        table.Execute("ALTER TABLE laufbahnempfehlung RENAME TO echt");
+        table.Execute("CREATE VIEW laufbahnempfehlung AS SELECT * FROM echt WHERE length(randomblob(8)) > 0");
+    }
+    QTest::newRow("a view that runs a function") << made.Content();
+}
+
 void TestClassFile::namesADamagedClassTable()
 {
+    QFETCH(QByteArray, table);
     TKVSampleSchoolFixture school;
     QVERIFY(school.Open());
+    const QStringList before = classRows(school.data());
+    const int pupils = school.data().Database().Value("SELECT COUNT(*) FROM laufbahnempfehlung").toInt();
     QTemporaryDir stick;
-    const QString file = stick.filePath("zeros.dat");
+    const QString file = stick.filePath("fremd.dat");
     TKVZipWriter writer(file);
     writer.setEncryption(TKVZipEncryption::Pkware, QStringLiteral("K3r_W"));
     writer.setComment(ClassFileComment);
-    QVERIFY(writer.addData(ClassTableEntry, QByteArray(8192, '\0')));
+    QVERIFY(writer.addData(ClassTableEntry, table));
     QVERIFY(writer.close());
     TKVNoProgress progress;
     try {
@@ -245,6 +267,8 @@ void TestClassFile::namesADamagedClassTable()
         QCOMPARE(error.Message(), QStringLiteral("Die Klassendatei konnte nicht gelesen werden. (Die Schülertabelle der Klassendatei ist "
                                                  "beschädigt.)"));
     }
+    QCOMPARE(school.data().Database().Value("SELECT COUNT(*) FROM laufbahnempfehlung").toInt(), pupils);
+    QCOMPARE(classRows(school.data()), before);
 }
 
 void TestClassFile::killedExportLeavesNoClearTextCopy_data()
@@ -254,11 +278,21 @@ void TestClassFile::killedExportLeavesNoClearTextCopy_data()
     QTest::newRow("ZIP half written") << 50;
 }
 
-// The class table is a clear-text copy of the pupils: a run killed while it
-// exists leaves it only beside the class file, and the next run there removes it.
+// The class table is a clear-text copy of the pupils: it never lies on a disk,
+// so a run killed while the ZIP file is written leaves no pupil's name beside
+// the class file nor in the temporary folder, and the next run there removes
+// what the killed one left.
 void TestClassFile::killedExportLeavesNoClearTextCopy()
 {
     QFETCH(int, step);
+    TKVSampleSchoolFixture school;
+    QVERIFY(school.Open());
+    QStringList names;
+    TKVStatement pupils = school.data().Database().Prepare("SELECT Name, Vorname FROM laufbahnempfehlung WHERE Klasse = '4a'");
+    while (pupils.Step())
+        names << pupils.Column(0).toString() << pupils.Column(1).toString();
+    QVERIFY(!names.isEmpty());
+
     QTemporaryDir stick, temp;
     const QString file = stick.filePath(ClassFileName("4a"));
     QProcess child;
@@ -270,15 +304,16 @@ void TestClassFile::killedExportLeavesNoClearTextCopy()
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QDirIterator inTemp(temp.path(), {ClassTableEntry}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     QVERIFY2(!inTemp.hasNext(), qPrintable(inTemp.hasNext() ? inTemp.next() : QString()));
-    const QStringList parts = QDir(stick.path()).entryList({"*.parts-*"}, QDir::Dirs | QDir::Hidden);
-    QCOMPARE(parts.size(), 1);
+    QDirIterator left(stick.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (left.hasNext()) {
+        const QByteArray content = readFile(left.next());
+        for (const QString &name : std::as_const(names))
+            QVERIFY2(!content.contains(name.toUtf8()), qPrintable(left.filePath() + " enthält " + name));
+    }
 
-    TKVSampleSchoolFixture school;
-    QVERIFY(school.Open());
     TKVNoProgress progress;
     QCOMPARE(ExportClassFile(school.data(), QStringLiteral("2003/2004"), QStringLiteral("4a"), file, progress), 20);
-    QCOMPARE(QDir(stick.path()).entryList({"*.parts-*"}, QDir::Dirs | QDir::Hidden), QStringList());
-    QVERIFY(QFile::exists(file));
+    QCOMPARE(QDir(stick.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{ClassFileName("4a")});
 }
 
 QTEST_GUILESS_MAIN(TestClassFile)

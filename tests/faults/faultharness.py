@@ -8,7 +8,7 @@ call of one kind, or that call failing with ENOSPC or EIO. After every run the
 one checker (invariants.py) looks at the school, the outputs and the folders.
 
     faultharness.py --program P --tool T [--mode sample|full] [--faults kill,enospc,eio]
-                    [--markdown] SCENARIO...
+                    [--stride K] [--error-stride K] [--markdown] SCENARIO...
 """
 
 import argparse
@@ -85,10 +85,10 @@ def spread(items, count):
     return picked + [items[-1]]
 
 
-def choose(steps, mode, fault, every):
+def choose(steps, mode, fault, every, stride=1):
     calls = sorted({s.call for s in steps if fault == "kill" or s.call in ERROR_CALLS[fault]})
     if mode == "full":
-        return [s for s in steps if s.call in calls]
+        return [s for s in steps if s.call in calls][::stride]
     chosen = []
     for call in calls:
         of_call = [s for s in steps if s.call == call]
@@ -112,7 +112,8 @@ def campaign(args, scenario, template, expected):
     steps = count_steps(counting, scenario.argv(counting, args.program))
     counting.remove()
     for fault in args.faults:
-        chosen = choose(steps, args.mode, fault, args.every if fault == "kill" else max(1, args.every // 2))
+        chosen = choose(steps, args.mode, fault, args.every if fault == "kill" else max(1, args.every // 2),
+                        args.stride if fault == "kill" else args.error_stride)
         for step in chosen:
             run = invariants.Run.copy_of(template)
             try:
@@ -146,6 +147,8 @@ def main():
     parser.add_argument("--mode", choices=["sample", "full"], default="sample")
     parser.add_argument("--every", type=int, default=2, help="sample: steps taken per kind of call")
     parser.add_argument("--faults", default="kill,enospc,eio")
+    parser.add_argument("--stride", type=int, default=1, help="full: every K-th step is killed")
+    parser.add_argument("--error-stride", type=int, default=1, help="full: every K-th step fails with ENOSPC or EIO")
     parser.add_argument("--markdown", action="store_true")
     parser.add_argument("--keep", action="store_true", help="keep the folders of failed runs")
     parser.add_argument("scenarios", nargs="+")

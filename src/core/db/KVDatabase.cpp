@@ -3,6 +3,7 @@
 #include "core/db/KVCipherKey.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVGermanCollation.h"
+#include "core/db/KVMemoryFile.h"
 #include "core/db/KVSqlite.h"
 
 #include <QFile>
@@ -42,10 +43,10 @@ void run(sqlite3 *db, const char *sql)
         ThrowEngineError(db, rc);
 }
 
-OwnedHandle openHandle(const QString &fileName, int flags)
+OwnedHandle openHandle(const QString &fileName, int flags, const char *fileLayer = nullptr)
 {
     sqlite3 *raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, flags, nullptr);
+    const int rc = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &raw, flags, fileLayer);
     OwnedHandle db(raw);
     if (rc != SQLITE_OK)
         ThrowEngineError(db.get(), rc);
@@ -67,6 +68,36 @@ bool keyFits(sqlite3 *db)
     return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Allows reading, and functions only where our own statements call them, not
+// from inside a view or trigger of the file.
+int readingOnly(void *, int action, const char *, const char *, const char *, const char *innerViewOrTrigger)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return innerViewOrTrigger ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+// What newer engines offer for files from outside (the defensive flag, an
+// untrusted schema) is asked for where the engine has it; the authorizer does
+// the same on every engine.
+void guardAgainstTheFile(sqlite3 *db)
+{
+#ifdef SQLITE_DBCONFIG_DEFENSIVE
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+#endif
+#ifdef SQLITE_DBCONFIG_TRUSTED_SCHEMA
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+#endif
+    run(db, "PRAGMA cell_size_check = ON"); // a damaged page is an error, not a wrong read
+    sqlite3_set_authorizer(db, readingOnly, nullptr);
+}
+
 } // namespace
 
 TKVDatabase::~TKVDatabase()
@@ -77,12 +108,14 @@ TKVDatabase::~TKVDatabase()
 void TKVDatabase::Open(const QString &fileName, const TKVOpenOptions &options)
 {
     Close();
-    const bool readOnly = options.readOnly || !canWrite(fileName);
+    const bool readOnly = options.readOnly || options.untrusted || (!options.inMemory && !canWrite(fileName));
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (options.create && !readOnly)
         flags |= SQLITE_OPEN_CREATE;
 
-    OwnedHandle db = openHandle(fileName, flags);
+    OwnedHandle db = openHandle(fileName, flags, options.inMemory ? TKVMemoryFile::FileLayerName() : nullptr);
+    if (options.untrusted)
+        guardAgainstTheFile(db.get());
     bool oldKey = false;
     if (!options.password.isEmpty()) {
         // A file that has its salt was keyed from it; a new file gets one.

@@ -23,6 +23,10 @@ struct TKVOpenOptions
     bool readOnly = false;
     bool exclusive = false; // no other connection may read or write until closed
     bool create = false;    // create the file when it is missing
+    bool inMemory = false;  // the file is a TKVMemoryFile of that name (never encrypted)
+    // A file from outside (a class file): opened read-only, and nothing in its
+    // schema may run a function (a view in place of a table, for one).
+    bool untrusted = false;
 };
 
 // Key derivation rounds of files encrypted by older versions, which keyed the

@@ -1,9 +1,11 @@
 // The school file: encryption, password changes that never lose the file,
-// the format check with its upgrade, and the maintenance steps.
+// the format check with its upgrade, and the maintenance steps. Files kept in
+// memory, and files from outside opened so that they can only be read.
 
 #include "KVDbFixture.h"
 
 #include "core/db/KVDbError.h"
+#include "core/db/KVMemoryFile.h"
 #include "core/db/KVSqlite.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTableMaintenance.h"
@@ -67,6 +69,9 @@ private slots:
     void bindsAndReadsValues();
     void keptStatementsHoldNoLock();
     void fullDiskIsSaidInGerman();
+    void memoryFileStaysOffTheDisk();
+    void fileFromOutsideIsOnlyRead_data();
+    void fileFromOutsideIsOnlyRead();
 };
 
 void TestKVDatabase::encryptedFileHidesPupils()
@@ -384,6 +389,79 @@ void TestKVDatabase::keptStatementsHoldNoLock()
     other.Execute("BEGIN EXCLUSIVE");
     other.Execute("COMMIT");
     QCOMPARE(db.Value("SELECT Name FROM laufbahnempfehlung ORDER BY ID").toString(), QStringLiteral("Name 1"));
+}
+
+void TestKVDatabase::memoryFileStaysOffTheDisk()
+{
+    QTemporaryDir work;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work.path())); // where a file of that name would land
+    QByteArray bytes;
+    {
+        TKVMemoryFile table;
+        TKVDatabase db;
+        db.Open(table.Name(), {.create = true, .inMemory = true});
+        db.Execute(StudentTableSchema().CreateTableSql());
+        TKVTransaction transaction(db); // with its journal
+        db.Execute("INSERT INTO laufbahnempfehlung (ID, Name) VALUES ('1', ?)", {kPupil});
+        transaction.Commit();
+        db.Close();
+        bytes = table.Content();
+    }
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QVERIFY(bytes.startsWith("SQLite format 3"));
+
+    const TKVMemoryFile copy(bytes);
+    TKVDatabase db;
+    db.Open(copy.Name(), {.inMemory = true, .untrusted = true});
+    QVERIFY(db.ReadOnly());
+    QCOMPARE(db.Value("SELECT Name FROM laufbahnempfehlung WHERE ID = '1'").toString(), kPupil);
+}
+
+void TestKVDatabase::fileFromOutsideIsOnlyRead_data()
+{
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("allowed");
+
+    const QString table = "CREATE TABLE laufbahnempfehlung (Name TEXT);INSERT INTO laufbahnempfehlung VALUES ('Meier')";
+    const QString hidden = "CREATE TABLE echt (Name TEXT);INSERT INTO echt VALUES ('Meier');";
+    const QString read = "SELECT Name FROM laufbahnempfehlung";
+    QTest::newRow("its table") << table << read << true;
+    QTest::newRow("our own function") << table << "SELECT upper(Name) FROM laufbahnempfehlung" << true;
+    QTest::newRow("a view that reads") << hidden + "CREATE VIEW laufbahnempfehlung AS SELECT Name FROM echt" << read << true;
+    QTest::newRow("a view that calls a function")
+        << hidden + "CREATE VIEW laufbahnempfehlung AS SELECT Name FROM echt WHERE length(randomblob(8)) > 0" << read << false;
+    QTest::newRow("a change") << table << "DELETE FROM laufbahnempfehlung" << false;
+    QTest::newRow("another file") << table << "ATTACH DATABASE 'neben.dat' AS neben" << false;
+}
+
+void TestKVDatabase::fileFromOutsideIsOnlyRead()
+{
+    QFETCH(QString, schema);
+    QFETCH(QString, statement);
+    QFETCH(bool, allowed);
+    const TKVMemoryFile made;
+    {
+        TKVDatabase db;
+        db.Open(made.Name(), {.create = true, .inMemory = true});
+        for (const QString &sql : schema.split(';'))
+            db.Execute(sql);
+    }
+    const TKVMemoryFile received(made.Content());
+    TKVDatabase db;
+    db.Open(received.Name(), {.inMemory = true, .untrusted = true});
+    QString result;
+    try {
+        TKVStatement query = db.Prepare(statement);
+        result = query.Step() ? query.Column(0).toString() : QStringLiteral("<leer>");
+    } catch (const TKVDbError &) {
+        result = QStringLiteral("<abgelehnt>");
+    }
+    QCOMPARE(result == QStringLiteral("<abgelehnt>"), !allowed);
+    if (allowed && statement.startsWith("SELECT"))
+        QCOMPARE(result.toLower(), QStringLiteral("meier"));
 }
 
 QTEST_GUILESS_MAIN(TestKVDatabase)
