@@ -2,6 +2,7 @@
 
 #include "core/KVDate.h"
 #include "core/KVPaths.h"
+#include "core/KVSchoolFiles.h"
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVStudentTable.h"
@@ -102,8 +103,8 @@ bool WriteSampleSchool(const QString &folder)
     const QString building = JoinPath(target.path(), QLatin1Char('.') + target.fileName() + QStringLiteral(".neu"));
     DeleteFolderSilent(building);
     const bool built = ForceFolder(building) && writeTable(building)
-        && ExtractDataResource(QStringLiteral("MSchuleINI"), JoinPath(building, QStringLiteral("schule.ini")))
-        && ExtractDataResource(QStringLiteral("MTextbausteineTBS"), JoinPath(building, QStringLiteral("textbausteine.tbs")))
+        && ExtractDataResource(QStringLiteral("MSchuleINI"), JoinPath(building, SchoolSettingsFile))
+        && ExtractDataResource(QStringLiteral("MTextbausteineTBS"), JoinPath(building, SchoolTextModulesFile))
         && ExtractDataResource(QStringLiteral("MFormularkopfSTV"), JoinPath(building, QStringLiteral("Formularkopf.stv")))
         && ForceFolder(JoinPath(building, QStringLiteral("Eigene Vorlagen")));
     bool moved = false;
@@ -113,7 +114,7 @@ bool WriteSampleSchool(const QString &folder)
         } else if (target.isDir()) {
             // An existing sample school keeps its other files; the table, the school's mark, comes last.
             moved = true;
-            for (const QString &name : {QStringLiteral("schule.ini"), QStringLiteral("textbausteine.tbs"),
+            for (const QString &name : {SchoolSettingsFile, SchoolTextModulesFile,
                                         QStringLiteral("Formularkopf.stv"), kTableFile}) {
                 const QString existing = RealFileName(JoinPath(target.filePath(), name));
                 if (!existing.isEmpty()) {
