@@ -8,7 +8,7 @@ call of one kind, or that call failing with ENOSPC or EIO. After every run the
 one checker (invariants.py) looks at the school, the outputs and the folders.
 
     faultharness.py --program P --tool T [--mode sample|full] [--faults kill,enospc,eio]
-                    [--stride K] [--error-stride K] [--markdown] SCENARIO...
+                    [--calls openat,rename,...] [--stride K] [--error-stride K] [--markdown] SCENARIO...
 """
 
 import argparse
@@ -85,8 +85,9 @@ def spread(items, count):
     return picked + [items[-1]]
 
 
-def choose(steps, mode, fault, every, stride=1):
-    calls = sorted({s.call for s in steps if fault == "kill" or s.call in ERROR_CALLS[fault]})
+def choose(steps, mode, fault, every, stride=1, only=None):
+    calls = sorted({s.call for s in steps if (fault == "kill" or s.call in ERROR_CALLS[fault])
+                    and (not only or s.call in only)})
     if mode == "full":
         return [s for s in steps if s.call in calls][::stride]
     chosen = []
@@ -113,7 +114,7 @@ def campaign(args, scenario, template, expected):
     counting.remove()
     for fault in args.faults:
         chosen = choose(steps, args.mode, fault, args.every if fault == "kill" else max(1, args.every // 2),
-                        args.stride if fault == "kill" else args.error_stride)
+                        args.stride if fault == "kill" else args.error_stride, args.calls)
         for step in chosen:
             run = invariants.Run.copy_of(template)
             try:
@@ -149,11 +150,13 @@ def main():
     parser.add_argument("--faults", default="kill,enospc,eio")
     parser.add_argument("--stride", type=int, default=1, help="full: every K-th step is killed")
     parser.add_argument("--error-stride", type=int, default=1, help="full: every K-th step fails with ENOSPC or EIO")
+    parser.add_argument("--calls", default="", help="only these kinds of call (comma-separated)")
     parser.add_argument("--markdown", action="store_true")
     parser.add_argument("--keep", action="store_true", help="keep the folders of failed runs")
     parser.add_argument("scenarios", nargs="+")
     args = parser.parse_args()
     args.faults = args.faults.split(",")
+    args.calls = set(filter(None, args.calls.split(",")))
     args.program = os.path.abspath(args.program)
     args.tool = os.path.abspath(args.tool)
     if shutil.which("strace") is None:

@@ -10,6 +10,7 @@ killed or met a full disk or an I/O error.
   having done all of its work.
 """
 
+import hashlib
 import os
 import re
 import shutil
@@ -77,6 +78,35 @@ def table_file(school_folder):
     return None
 
 
+def folder_digest(folder):
+    """Names and contents of every file below the folder: equal digests open alike."""
+    digest = hashlib.sha256()
+    for path in sorted(os.path.join(top, name) for top, _, files in os.walk(folder) for name in files):
+        digest.update(os.path.relpath(path, folder).encode() + b"\0")
+        with open(path, "rb") as file:
+            digest.update(hashlib.sha256(file.read()).digest())
+    return digest.hexdigest()
+
+
+# School folders already opened, by name and digest: most faulted runs leave the
+# school as it was, and opening an encrypted one derives its key anew each time.
+_opened = {}
+
+
+def school_rows(run, program, name):
+    """The school's rows, or None when it does not open."""
+    key = (name, folder_digest(os.path.join(run.data, name)))
+    if key not in _opened:
+        rows = None
+        if run.program(program, "info", "--school", name).returncode == 0:
+            file = table_file(os.path.join(run.data, name))
+            dump = subprocess.run([TOOL, "dump", file], env=run.env, capture_output=True, text=True,
+                                  timeout=TIMEOUT, check=False) if file else None
+            rows = canonical(dump.stdout) if dump and dump.returncode == 0 else None
+        _opened[key] = rows
+    return _opened[key]
+
+
 def state(run, program):
     """The schools as the program lists them: name -> rows, or None when it does not open."""
     listed = run.program(program, "schools")
@@ -85,16 +115,8 @@ def state(run, program):
     schools = {}
     for line in listed.stdout.splitlines():
         name = line.split("  (")[0].strip()
-        if not name:
-            continue
-        info = run.program(program, "info", "--school", name)
-        if info.returncode != 0:
-            schools[name] = None
-            continue
-        file = table_file(os.path.join(run.data, name))
-        dump = subprocess.run([TOOL, "dump", file], env=run.env, capture_output=True, text=True, timeout=TIMEOUT,
-                              check=False) if file else None
-        schools[name] = canonical(dump.stdout) if dump and dump.returncode == 0 else None
+        if name:
+            schools[name] = school_rows(run, program, name)
     return schools
 
 
