@@ -90,6 +90,12 @@ __attribute__((noinline)) int paintPages(QPainter &painter, QPdfWriter &writer, 
     return pages;
 }
 
+// The file's tail (the last page, the fonts); apart for the same reason.
+__attribute__((noinline)) void endPainting(QPainter &painter)
+{
+    painter.end();
+}
+
 // Only the painting is timed: each pupil's body is merged, copied into a plain
 // QTextDocument of the body's page size and laid out by Qt before the clock runs.
 Run qtPaintOnly(const KVDocument &form, const QString &file)
@@ -115,7 +121,7 @@ Run qtPaintOnly(const KVDocument &form, const QString &file)
         run.nanoseconds += timer.nsecsElapsed();
     }
     timer.start();
-    painter.end();
+    endPainting(painter);
     run.nanoseconds += timer.nsecsElapsed();
     return run;
 }

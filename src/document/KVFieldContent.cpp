@@ -41,6 +41,8 @@ void prepareAnswer(QTextDocument &copy, const QTextCharFormat &fieldChars, const
     if (fieldChars.hasProperty(QTextFormat::FontPointSize))
         defaults.setFontPointSize(fieldChars.fontPointSize());
     QTextCursor cursor(&copy);
+    // One edit: a cursor placed outside one looks its line up every time.
+    cursor.beginEditBlock();
     for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
         if (cursor.currentFrame() == copy.rootFrame()) {
@@ -58,6 +60,7 @@ void prepareAnswer(QTextDocument &copy, const QTextCharFormat &fieldChars, const
             cursor.setCharFormat(format);
         }
     }
+    cursor.endEditBlock();
 }
 
 // A rich answer at the cursor, in the cursor paragraph's attributes and the given font.
