@@ -5,12 +5,18 @@
 // by page into a QPdfWriter, as QTextDocument::print does) over the bodies of
 // the same merged forms, which are made and laid out before the clock runs.
 // Target: the program within 1.3 times Qt's paint-only loop.
+//
+// Then the serial PDF as the program writes it, on as many workers as the
+// processors it may run on (taskset -c 0 for one): wall and processor time,
+// so that one worker and two can be compared on a busy machine too.
 
 #include "KVBenchForms.h"
 
 #include "document/KVDocument.h"
 #include "document/KVMerge.h"
 #include "document/KVPdfExport.h"
+#include "document/KVSerialPdf.h"
+#include "core/KVProgress.h"
 #include "document/KVTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -19,10 +25,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -90,6 +98,12 @@ __attribute__((noinline)) int paintPages(QPainter &painter, QPdfWriter &writer, 
     return pages;
 }
 
+// The file's tail (the last page, the fonts); apart for the same reason.
+__attribute__((noinline)) void endPainting(QPainter &painter)
+{
+    painter.end();
+}
+
 // Only the painting is timed: each pupil's body is merged, copied into a plain
 // QTextDocument of the body's page size and laid out by Qt before the clock runs.
 Run qtPaintOnly(const KVDocument &form, const QString &file)
@@ -115,9 +129,34 @@ Run qtPaintOnly(const KVDocument &form, const QString &file)
         run.nanoseconds += timer.nsecsElapsed();
     }
     timer.start();
-    painter.end();
+    endPainting(painter);
     run.nanoseconds += timer.nsecsElapsed();
     return run;
+}
+
+qint64 processorNanoseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+void serialPdf(const KVDocument &form, const QString &file)
+{
+    PupilResolver resolver;
+    TKVNoProgress progress;
+    QElapsedTimer timer;
+    timer.start();
+    const qint64 processorStart = processorNanoseconds();
+    KVSerialPdf pdf(form, file, QStringLiteral("KVS Deredozidivozidivevirev"), kPupils, progress);
+    for (int i = 0; i < kPupils; ++i) {
+        resolver.pupil = i;
+        pdf.add(resolver);
+    }
+    const bool written = pdf.finish();
+    std::printf("serial PDF on %d processors: %6.0f ms, processor time %6.0f ms (%d pages%s)\n",
+                QThread::idealThreadCount(), timer.nsecsElapsed() / 1e6, (processorNanoseconds() - processorStart) / 1e6,
+                pdf.pageCount(), written ? "" : ", NOT WRITTEN");
 }
 
 } // namespace
@@ -127,9 +166,14 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     if (argc > 1)
         kPupils = std::max(1, atoi(argv[1])); // fewer for a profiler
-    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     QTemporaryDir dir;
     const auto form = TwoPageForm();
+    // "bench_pdfpaint <pupils> serial": only the serial PDF, for a profiler that counts each worker.
+    if (argc > 2 && qstrcmp(argv[2], "serial") == 0) {
+        serialPdf(*form, dir.filePath(QStringLiteral("serial.pdf")));
+        return 0;
+    }
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     std::vector<double> ratios;
     Run ours;
     Run qt;
@@ -140,6 +184,7 @@ int main(int argc, char **argv)
         std::printf("program %6.0f ms (%d pages), Qt paint only %6.0f ms (%d pages), ratio %.2f\n",
                     ours.nanoseconds / 1e6, ours.pages, qt.nanoseconds / 1e6, qt.pages, ratios.back());
     }
+    serialPdf(*form, dir.filePath(QStringLiteral("serial.pdf")));
     std::sort(ratios.begin(), ratios.end());
     const double median = ratios[ratios.size() / 2];
     std::printf("median ratio %.2f %s\n", median, median <= 1.3 ? "(target <= 1.3)" : "OVER TARGET 1.3");

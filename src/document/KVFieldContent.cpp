@@ -28,22 +28,24 @@ QTextCharFormat contentFormat(const KVFieldRange &field)
     return KVFields::plainFormat(cursor.charFormat());
 }
 
-// Prepares a copy of a rich answer: the field paragraph's attributes (with the
-// answer's own alignment) on every top-level paragraph, and the field's font
-// and size where the answer's text sets none of its own. Bold, italic and the
-// like stay the answer's.
-void prepareAnswer(QTextDocument &copy, const QTextCharFormat &fieldChars, const QTextBlockFormat &fieldParagraph)
+// Prepares a rich answer for its field: the field paragraph's attributes (with
+// the answer's own alignment) on every top-level paragraph, and the field's
+// font and size where the answer's text sets none of its own. Bold, italic and
+// the like stay the answer's.
+void prepareAnswer(QTextDocument &answer, const QTextCharFormat &fieldChars, const QTextBlockFormat &fieldParagraph)
 {
-    KVFields::removeFields(&copy);
+    KVFields::removeFields(&answer);
     QTextCharFormat defaults;
     if (fieldChars.hasProperty(QTextFormat::FontFamilies))
         defaults.setProperty(QTextFormat::FontFamilies, fieldChars.property(QTextFormat::FontFamilies));
     if (fieldChars.hasProperty(QTextFormat::FontPointSize))
         defaults.setFontPointSize(fieldChars.fontPointSize());
-    QTextCursor cursor(&copy);
-    for (QTextBlock block = copy.begin(); block.isValid(); block = block.next()) {
+    QTextCursor cursor(&answer);
+    // One edit: a cursor placed outside one looks its line up every time.
+    cursor.beginEditBlock();
+    for (QTextBlock block = answer.begin(); block.isValid(); block = block.next()) {
         cursor.setPosition(block.position());
-        if (cursor.currentFrame() == copy.rootFrame()) {
+        if (cursor.currentFrame() == answer.rootFrame()) {
             QTextBlockFormat format = fieldParagraph;
             if (block.blockFormat().hasProperty(QTextFormat::BlockAlignment))
                 format.setAlignment(block.blockFormat().alignment());
@@ -58,19 +60,19 @@ void prepareAnswer(QTextDocument &copy, const QTextCharFormat &fieldChars, const
             cursor.setCharFormat(format);
         }
     }
+    cursor.endEditBlock();
 }
 
-// A rich answer at the cursor, in the cursor paragraph's attributes and the given font.
-void insertAnswer(QTextCursor &cursor, const KVDocument &content, const QTextCharFormat &chars)
+// A rich answer at the cursor, in the cursor paragraph's attributes and the
+// given font. The answer is changed on the way: it is copied only once.
+void insertAnswer(QTextCursor &cursor, KVDocument &answer, const QTextCharFormat &chars)
 {
-    QTextDocument copy;
-    QTextCursor(&copy).insertFragment(QTextDocumentFragment(content.body()));
-    prepareAnswer(copy, chars, cursor.blockFormat());
+    prepareAnswer(*answer.body(), chars, cursor.blockFormat());
     if (auto *text = qobject_cast<KVTextDocument *>(cursor.document())) {
-        for (const QString &name : content.pictures().names())
-            text->owner().pictures().copyFrom(content.pictures(), name);
+        for (const QString &name : answer.pictures().names())
+            text->owner().pictures().copyFrom(answer.pictures(), name);
     }
-    cursor.insertFragment(QTextDocumentFragment(&copy));
+    cursor.insertFragment(QTextDocumentFragment(answer.body()));
 }
 
 } // namespace
@@ -103,19 +105,19 @@ void setPlain(const KVFieldRange &field, const QString &text)
     cursor.endEditBlock();
 }
 
-void setRich(const KVFieldRange &field, const KVDocument &content)
+void setRich(const KVFieldRange &field, std::unique_ptr<KVDocument> content)
 {
     const QTextCharFormat chars = contentFormat(field);
     QTextCursor cursor = selectContent(field);
     cursor.beginEditBlock();
     cursor.removeSelectedText();
-    insertAnswer(cursor, content, chars);
+    insertAnswer(cursor, *content, chars);
     cursor.endEditBlock();
 }
 
-void insertRich(QTextCursor &cursor, const KVDocument &content)
+void insertRich(QTextCursor &cursor, std::unique_ptr<KVDocument> content)
 {
-    insertAnswer(cursor, content, KVFields::plainFormat(cursor.charFormat()));
+    insertAnswer(cursor, *content, KVFields::plainFormat(cursor.charFormat()));
 }
 
 void setFragment(const KVFieldRange &field, const QTextDocumentFragment &fragment)
@@ -134,7 +136,7 @@ bool setAnswer(const KVFieldRange &field, const KVFieldAnswer &answer)
         setPlain(field, answer.text);
         return true;
     case KVFieldAnswer::Kind::Rich:
-        setRich(field, *KVDocumentIO::fromText(answer.text));
+        setRich(field, KVDocumentIO::fromText(answer.text));
         return true;
     case KVFieldAnswer::Kind::Unknown:
         break;

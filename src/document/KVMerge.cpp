@@ -5,44 +5,32 @@
 #include "document/KVFields.h"
 
 #include <QTextCursor>
-#include <QTextTable>
 
 namespace {
 
-// Changes of the fields of one paragraph or one table are made as one edit,
-// so the layout redoes that paragraph or table once instead of once per field.
-class EditGroups
+// Every change of a text is one edit: Qt lays out what changed once, when
+// the merge ends, instead of after each field (and each cursor placed while
+// editing finds no layout to bring up to date).
+class EditBlocks
 {
 public:
-    ~EditGroups() { close(); }
-
-    void enter(const KVFieldRange &field)
+    explicit EditBlocks(const KVDocument &document)
     {
-        // Found without a cursor: placing a cursor would lay out its line.
-        const QTextTable *table = qobject_cast<QTextTable *>(field.text->frameAt(field.begin));
-        const int block = table ? -1 : field.text->findBlock(field.begin).blockNumber();
-        if (field.text == m_text && table == m_table && block == m_block)
-            return;
-        close();
-        m_edit = QTextCursor(field.text);
-        m_edit.beginEditBlock();
-        m_text = field.text;
-        m_table = table;
-        m_block = block;
+        for (KVTextDocument *text : document.texts()) {
+            m_edits.append(QTextCursor(text));
+            m_edits.last().beginEditBlock();
+        }
     }
+    ~EditBlocks()
+    {
+        for (QTextCursor &edit : m_edits)
+            edit.endEditBlock();
+    }
+    EditBlocks(const EditBlocks &) = delete;
+    EditBlocks &operator=(const EditBlocks &) = delete;
 
 private:
-    void close()
-    {
-        if (!m_edit.isNull())
-            m_edit.endEditBlock();
-        m_edit = QTextCursor();
-    }
-
-    QTextCursor m_edit;
-    const QTextDocument *m_text = nullptr;
-    const QTextTable *m_table = nullptr;
-    int m_block = -1;
+    QList<QTextCursor> m_edits;
 };
 
 QList<KVFieldRange> dataFields(const KVDocument &document)
@@ -57,10 +45,9 @@ QList<KVFieldRange> dataFields(const KVDocument &document)
 void MergeDataFields(KVDocument &document, KVDataFieldResolver &resolver)
 {
     const QList<KVFieldRange> fields = dataFields(document);
-    EditGroups groups;
+    const EditBlocks edits(document);
     // From the back, so that the positions of the fields still to come stay valid.
     for (auto it = fields.crbegin(); it != fields.crend(); ++it) {
-        groups.enter(*it);
         KVFieldContent::setAnswer(*it, resolver.answerFor(it->name, it->content()));
     }
 }
@@ -113,9 +100,8 @@ KVDocument &KVSerialMerge::merge(const QList<KVFieldAnswer> &answers)
         start(); // cannot happen with answers stripped of fields, but never mix records up
         fields = dataFields(*m_document);
     }
-    EditGroups groups;
+    const EditBlocks edits(*m_document);
     for (qsizetype i = fields.size() - 1; i >= 0; --i) {
-        groups.enter(fields[i]);
         FieldState &state = m_fields[i];
         const KVFieldAnswer answer = answers.value(i);
         if (answer.kind == KVFieldAnswer::Kind::Unknown) {

@@ -219,7 +219,10 @@ private:
     {
         m_lists.clear();
         QTextCursor cursor(text);
+        // One edit: a cursor that inserts outside one looks up its line after every piece.
+        cursor.beginEditBlock();
         container(cursor, 0);
+        cursor.endEditBlock();
     }
 
     // Paragraphs and tables up to the end of the current element. The first

@@ -80,7 +80,7 @@ void insertAssessment(QTextCursor &cursor, const QString &text, const QTextCharF
     if (text.isEmpty())
         return;
     if (KVDocumentIO::detect(text.toUtf8()) != KVDocumentFormat::PlainText) {
-        KVFieldContent::insertRich(cursor, *KVDocumentIO::fromText(text));
+        KVFieldContent::insertRich(cursor, KVDocumentIO::fromText(text));
         return;
     }
     const QTextBlockFormat format = cursor.blockFormat();

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPdfDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,7 +69,9 @@ std::unique_ptr<KVDocument> numberTemplate()
 }
 
 // A text of a length of its own for every record, so that records take one,
-// two or three pages and a layout left from the record before would show.
+// two or three pages and a layout left from the record before would show:
+// plain or rich (italic words, centred paragraphs), and now and then a name
+// left alone, which shows the template's text.
 class LengthResolver : public KVDataFieldResolver
 {
 public:
@@ -78,13 +81,47 @@ public:
     {
         static const QList<int> lines{60, 4, 130, 0, 85, 12, 150};
         if (field.name != QStringLiteral("Begründung"))
-            return KVFieldAnswer::plain(QStringLiteral("Nr. %1").arg(record));
+            return record % 4 == 3 ? KVFieldAnswer::unknown() : KVFieldAnswer::plain(QStringLiteral("Nr. %1").arg(record));
+        const int count = lines[record % lines.size()];
+        if (record % 3 == 2)
+            return KVFieldAnswer::rich(richText(count));
         QStringList text;
-        for (int line = 1; line <= lines[record % lines.size()]; ++line)
+        for (int line = 1; line <= count; ++line)
             text << QStringLiteral("Zeile %1 für Nr. %2").arg(line).arg(record);
         return KVFieldAnswer::plain(text.join(QLatin1Char('\n')));
     }
+
+private:
+    QString richText(int paragraphs) const
+    {
+        KVDocument text;
+        QTextCursor cursor(text.body());
+        QTextCharFormat italic;
+        italic.setFontItalic(true);
+        QTextBlockFormat centred;
+        centred.setAlignment(Qt::AlignHCenter);
+        for (int paragraph = 1; paragraph <= paragraphs; ++paragraph) {
+            if (paragraph > 1)
+                cursor.insertBlock(paragraph % 5 == 0 ? centred : QTextBlockFormat());
+            cursor.insertText(QStringLiteral("Absatz %1 für Nr. %2 arbeitet ").arg(paragraph).arg(record), QTextCharFormat());
+            cursor.insertText(QStringLiteral("sorgfältig und ausdauernd"), italic);
+            cursor.insertText(QStringLiteral(" und beteiligt sich rege am Unterricht."), QTextCharFormat());
+        }
+        return KVDocumentIO::toText(text);
+    }
 };
+
+// Every page drawn at 72 dpi: a line set apart by a point shows.
+QList<QImage> PageImages(const QString &file)
+{
+    QPdfDocument pdf;
+    if (pdf.load(file) != QPdfDocument::Error::None)
+        return {};
+    QList<QImage> pages;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        pages.append(pdf.render(page, pdf.pagePointSize(page).toSize()));
+    return pages;
+}
 
 // Page numbers in the header, a field in a table, a text that runs over pages.
 std::unique_ptr<KVDocument> pagedTemplate()
@@ -113,7 +150,7 @@ std::unique_ptr<KVDocument> pagedTemplate()
 } // namespace
 
 // One form filled again and again must give the pages that each record
-// gives in a form of its own.
+// gives in a form of its own, word for word and point for point.
 void TestSerialPdf::recordsComeOutAsIfMergedAlone()
 {
     constexpr int kRecords = 9;
@@ -123,6 +160,7 @@ void TestSerialPdf::recordsComeOutAsIfMergedAlone()
     KVDocument stored;
     QVERIFY(KVDocumentIO::read(KVDocumentIO::write(*form, KVDocumentFormat::Native), stored));
     QStringList alone;
+    QList<QImage> aloneImages;
     LengthResolver resolver;
     for (resolver.record = 1; resolver.record <= kRecords; ++resolver.record) {
         const auto copy = stored.clone();
@@ -132,6 +170,7 @@ void TestSerialPdf::recordsComeOutAsIfMergedAlone()
         QVERIFY(pdf.addDocument(*copy));
         QVERIFY(pdf.finish());
         alone += PdfPageTexts(file);
+        aloneImages += PageImages(file);
     }
 
     const QString file = dir.filePath(QStringLiteral("alle.pdf"));
@@ -142,6 +181,11 @@ void TestSerialPdf::recordsComeOutAsIfMergedAlone()
     QVERIFY2(pdf.finish(), qPrintable(pdf.errorString()));
     QVERIFY(alone.size() > kRecords + 4); // records of one, two and more pages
     QCOMPARE(PdfPageTexts(file), alone);
+    const QList<QImage> images = PageImages(file);
+    QCOMPARE(images.size(), alone.size());
+    QCOMPARE(aloneImages.size(), alone.size());
+    for (int page = 0; page < images.size(); ++page)
+        QVERIFY2(images[page] == aloneImages[page], qPrintable(QStringLiteral("page %1").arg(page + 1)));
 }
 
 void TestSerialPdf::pagesFollowTheRecordsAcrossParts()
