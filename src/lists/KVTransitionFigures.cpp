@@ -40,16 +40,17 @@ void countColumn(TKVTransitionFigures &figures, const QString &prefix, const QSt
 }
 
 // The pupils of the school year (all for "<alle>"), foreign ones only when
-// asked. Written on the plain columns (an empty text and NULL are alike in
-// both tests), so that the engine reads the table straight through.
+// asked. The year is compared as the school-year lookup index holds it, so
+// that a year of a large archive is found there, not by reading every row;
+// the other tests are written on the plain columns (an empty text and NULL
+// are alike in both).
 QString pupilCondition(const QString &schoolYear, bool foreignOnly, QVariantList &params)
 {
     QString condition = foreignOnly ? QStringLiteral("Staat <> '' AND Staat <> ?")
                                     : QStringLiteral("(Staat IS NULL OR Staat <> ?)");
     params << (foreignOnly ? QStringLiteral("D") : QStringLiteral("XX"));
     if (schoolYear != AllSchoolYears) {
-        condition += schoolYear.isEmpty() ? QStringLiteral(" AND IFNULL(Schuljahr, '') = ?")
-                                          : QStringLiteral(" AND Schuljahr = ?");
+        condition += QStringLiteral(" AND IFNULL(Schuljahr, '') = ?");
         params << schoolYear;
     }
     return condition;

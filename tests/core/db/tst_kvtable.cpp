@@ -46,6 +46,7 @@ private slots:
     void switchesIndex_data();
     void switchesIndex();
     void refusesUnknownIndex();
+    void opensInTheIndexChosenBefore();
     void navigates();
     void locates();
     void editsAndPosts();
@@ -145,6 +146,20 @@ void TestKVTable::refusesUnknownIndex()
     QVERIFY(!m_table->SetIndexName("ixStrasse"));
     QCOMPARE(m_table->IndexName(), QStringLiteral("ixName"));
     QCOMPARE(NamesInOrder(*m_table).first(), QStringLiteral("Adler"));
+}
+
+void TestKVTable::opensInTheIndexChosenBefore()
+{
+    addClass();
+    QVERIFY(!m_table->SetIndexName("ixStrasse"));
+    QVERIFY(m_table->SetIndexName("ixName"));
+    m_table->Open();
+    QCOMPARE(m_table->IndexName(), QStringLiteral("ixName"));
+    QCOMPARE(NamesInOrder(*m_table), (QStringList{"Adler", "Müller", "Müller", "Özil", "Zander"}));
+    m_table->Close();
+    m_table->Open();
+    QCOMPARE(m_table->IndexName(), QString());
+    QCOMPARE(NamesInOrder(*m_table).first(), QStringLiteral("Zander"));
 }
 
 void TestKVTable::navigates()
@@ -343,11 +358,19 @@ void TestKVTable::placesWrittenRows()
     m_table->Edit();
     m_table->SetFieldValue("Klasse", "4c"); // leaves the filter
     m_table->Post();
+    QVERIFY(m_table->Locate({"ID"}, {"b"}));
+    QVERIFY(m_table->Delete());
 
     const QStringList written = rows();
-    QCOMPARE(written.size(), 9);
+    QCOMPARE(written.size(), 8);
     m_table->Refresh();
     QCOMPARE(written, rows());
+    // The rows the filter hid were placed by the writes too.
+    m_table->SetFilter(QString());
+    const QStringList all = rows();
+    QCOMPARE(all.size(), 10);
+    m_table->Refresh();
+    QCOMPARE(all, rows());
 }
 
 void TestKVTable::refusesDuplicateKey()
