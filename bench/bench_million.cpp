@@ -39,7 +39,7 @@ constexpr int kScreenRows = 40;
 constexpr int kScreens = 20;
 // Written beside the files when both are whole; a new layout of the archive
 // gets a new mark, so an old cache is generated again.
-const QString kCacheMark = QStringLiteral("archiv-1.fertig");
+const QString kCacheMark = QStringLiteral("archiv-2.fertig");
 const QString kPassword = QStringLiteral("Kennwort");
 
 QTextStream out(stdout);
@@ -103,7 +103,7 @@ double median(std::vector<double> values)
 void fillSeed(const TKVDatabase &db)
 {
     db.Execute(QStringLiteral("CREATE TEMP TABLE seed (M, SNR, Name, Vorname, Geschlecht, Geburtsdatum, Stufe, "
-                              "Klasse, Zensuren, Beurteilung, HJ_SF, EW_SF, EM_SF, AM_SF, Staat)"));
+                              "Klasse, Zensuren, Beurteilung, HJ_SF, EW_SF, EM_SF, AM_SF, Staat, EW_Schule, AM_Schule)"));
     QRandomGenerator random(4711);
     const QString justification = QString::fromUtf8(
         "Die Schülerin arbeitet konzentriert und ausdauernd, ihre Leistungen in Deutsch und Mathematik sind "
@@ -111,7 +111,13 @@ void fillSeed(const TKVDatabase &db)
                                       .repeated(3);
     const QStringList forms{"HS", "RS", "GY", "GE", "OS"};
     TKVStatement insert = db.Prepare(QStringLiteral("INSERT INTO seed VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
-                                                    "?11, ?12, ?13, ?14, ?15)"));
+                                                    "?11, ?12, ?13, ?14, ?15, ?16, ?17)"));
+    // The secondary schools of a district.
+    QStringList schools;
+    for (const char *place : {"Göttingen", "Northeim", "Einbeck", "Duderstadt", "Hann. Münden", "Osterode"})
+        for (const char *kind : {"Gymnasium", "Realschule", "Oberschule", "Gesamtschule"})
+            schools << QString::fromUtf8(kind) + QStringLiteral(" ") + QString::fromUtf8(place);
+    const auto school = [&] { return QVariant(schools[random.bounded(schools.size())]); };
     for (int i = 0; i < kPupilsPerYear; ++i) {
         const int level = 3 + random.bounded(2);
         const bool grade4 = level == 4;
@@ -136,6 +142,8 @@ void fillSeed(const TKVDatabase &db)
             grade4 ? form() : QVariant(),
             grade4 && random.bounded(3) ? form() : QVariant(),
             random.bounded(8) == 0 ? QVariant(QStringLiteral("TR")) : QVariant(QStringLiteral("D")),
+            grade4 ? school() : QVariant(),
+            grade4 && random.bounded(3) ? school() : QVariant(),
         });
         insert.Execute();
     }
@@ -164,10 +172,10 @@ void generate(const QString &file)
     for (int year = 0; year < kYears; ++year) {
         db.Execute(QStringLiteral(
                        "INSERT INTO laufbahnempfehlung (ID, M, SNR, Schuljahr, Name, Vorname, Geschlecht, Geburtsdatum, "
-                       "Ort, Stufe, Klasse, Zensuren, Beurteilung, HJ_SF, EW_SF, EM_SF, AM_SF, Staat) "
+                       "Ort, Stufe, Klasse, Zensuren, Beurteilung, HJ_SF, EW_SF, EM_SF, AM_SF, Staat, EW_Schule, AM_Schule) "
                        "SELECT '{' || upper(hex(randomblob(16))) || '}', s.M, s.SNR + ?2, ?1, s.Name, v.Vorname, "
                        "v.Geschlecht, s.Geburtsdatum + 365 * ?3, 'Göttingen', s.Stufe, s.Klasse, s.Zensuren, "
-                       "s.Beurteilung, s.HJ_SF, s.EW_SF, s.EM_SF, s.AM_SF, s.Staat "
+                       "s.Beurteilung, s.HJ_SF, s.EW_SF, s.EM_SF, s.AM_SF, s.Staat, s.EW_Schule, s.AM_Schule "
                        "FROM seed s JOIN seed v ON v.rowid = (s.rowid * 7 + ?3 * 7919) % ?4 + 1"),
                    {schoolYear(kFirstYear + year), year * 1000000, year, kPupilsPerYear});
     }
@@ -183,6 +191,16 @@ struct Archive
     QString encrypted;
 };
 
+// An archive of an older layout gets what it lacks at its first writable
+// open, as a school does; not while the figures are taken.
+void upgrade(const QString &file, const QString &password)
+{
+    TKVDatabase db;
+    db.Open(file, {.password = password});
+    TKVTable table(db, StudentTableSchema());
+    table.Open();
+}
+
 Archive prepareArchive(const QString &folder)
 {
     const Archive archive{JoinPath(folder, QStringLiteral("klar/Laufbahnempfehlung.dat")),
@@ -190,6 +208,8 @@ Archive prepareArchive(const QString &folder)
     const QString mark = JoinPath(folder, kCacheMark);
     if (QFile::exists(mark)) {
         out << QStringLiteral("Archive from the cache %1").arg(folder) << Qt::endl;
+        upgrade(archive.plain, {});
+        upgrade(archive.encrypted, kPassword);
         return archive;
     }
     QDir(folder).removeRecursively();
@@ -323,7 +343,12 @@ void measure(Figures &figures, int file, const QString &fileName, const QString 
             screens.push_back(elapsedMs([&] { showScreen(model, row); }));
         }
         times["scroll: slowest of 20 screens at random rows"].push_back(*std::max_element(screens.begin(), screens.end()));
-        times["statistics of a year"].push_back(elapsedMs([&] { ComputeTransitionFigures(db, year, false); }));
+        // What the statistics window reads for a year.
+        times["statistics of a year"].push_back(elapsedMs([&] {
+            ComputeTransitionFigures(db, year, false);
+            SchoolPlaces(db, year);
+            PupilCount(db, year);
+        }));
         times["filter without lookup index: EW_SF<>HJ_SF"].push_back(elapsedMs([&] {
             table.SetFilter(QStringLiteral("EW_SF<>HJ_SF"));
             showScreen(model, 0);

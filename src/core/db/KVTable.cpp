@@ -54,8 +54,11 @@ void TKVTable::Open()
 {
     if (Active())
         return;
-    if (!ReadOnly() && !HasRowVersion(m_db, m_schema.Name()))
-        AddRowVersion(m_db, m_schema.Name());
+    if (!ReadOnly()) {
+        if (!HasRowVersion(m_db, m_schema.Name()))
+            AddRowVersion(m_db, m_schema.Name());
+        AddMissingIndexes(m_db, m_schema);
+    }
     const QString columns = m_schema.ColumnListSql();
     m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = ?1")
                                              .arg(columns, versionSql(), QuoteIdentifier(m_schema.Name()))));
@@ -444,7 +447,7 @@ bool TKVTable::Post()
     if (inserting || filterTouched)
         updateFilterRow(stored.RowId());
     if (inserting || filterTouched || orderTouched) {
-        placeRow(stored);
+        placeRow(stored, inserting);
     } else {
         m_current = stored;
         emit rowChanged(m_row);
@@ -456,20 +459,25 @@ bool TKVTable::Post()
 // Puts a written row where index and filter want it. A binary search over
 // the rows in memory is enough; reading all rows again would make every
 // insert of an import cost as much as a new sort order.
-void TKVTable::placeRow(const TKVRecord &record)
+void TKVTable::placeRow(const TKVRecord &record, bool inserted)
 {
     emit rowsAboutToBeReset();
     const int before = RecordCount();
     const int fallback = m_row;
-    const auto remove = [&record](std::vector<qint64> &rows) { std::erase(rows, record.RowId()); };
-    remove(m_order);
-    remove(m_keys);
-    m_order.insert(m_order.begin() + insertPosition(m_order, record), record.RowId());
-    int row = -1;
-    if (m_filterText.isEmpty() || passesFilter(record.RowId())) {
-        row = insertPosition(m_keys, record);
-        m_keys.insert(m_keys.begin() + row, record.RowId());
+    if (!inserted) {
+        std::erase(m_order, record.RowId());
+        std::erase(m_keys, record.RowId());
     }
+    const int position = insertPosition(m_order, record);
+    m_order.insert(m_order.begin() + position, record.RowId());
+    int row = -1;
+    if (m_filterText.isEmpty()) {
+        row = position;
+    } else if (passesFilter(record.RowId())) {
+        row = insertPosition(m_keys, record);
+    }
+    if (row >= 0)
+        m_keys.insert(m_keys.begin() + row, record.RowId());
     m_row = -2;
     setCurrent(row >= 0 ? row : std::min(std::max(fallback, 0), RecordCount() - 1));
     m_bof = m_eof = IsEmpty();

@@ -151,7 +151,7 @@ private:
     void setFilterRow(qint64 rowId, bool passes);
     void updateFilterRow(qint64 rowId);
     void resetRows(qint64 keepRowId, int fallbackRow);
-    void placeRow(const TKVRecord &record);
+    void placeRow(const TKVRecord &record, bool inserted);
     int insertPosition(const std::vector<qint64> &rows, const TKVRecord &record);
     void setCurrent(int row);
     int rowOf(qint64 rowId) const;

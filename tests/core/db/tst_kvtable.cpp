@@ -28,6 +28,14 @@ qint64 versionOf(const TKVDatabase &db, const QString &id)
     return db.Value("SELECT kv_version FROM laufbahnempfehlung WHERE ID = ?1", {id}).toLongLong();
 }
 
+// The indexes of the table besides the primary key, by name.
+QStringList madeIndexes(const TKVDatabase &db)
+{
+    const QString names = db.Value("SELECT group_concat(name, '|') FROM (SELECT name FROM sqlite_master "
+                                   "WHERE type = 'index' AND sql IS NOT NULL ORDER BY name COLLATE NOCASE)").toString();
+    return names.isEmpty() ? QStringList() : names.split('|');
+}
+
 QString markedIds(const TKVDatabase &db)
 {
     return db.Value("SELECT group_concat(ID) FROM (SELECT ID FROM laufbahnempfehlung WHERE M = 1 ORDER BY ID)").toString();
@@ -57,7 +65,7 @@ private slots:
     void detectsForeignChange();
     void detectsEveryForeignWriteBetweenEditAndPost_data();
     void detectsEveryForeignWriteBetweenEditAndPost();
-    void olderFileGetsRowVersionAtWritableOpen();
+    void olderFileGetsRowVersionAndIndexesAtWritableOpen();
     void assignsToAllRecordsOfTheFilter();
     void retriesLockedTable();
     void deletes();
@@ -507,7 +515,7 @@ void TestKVTable::detectsEveryForeignWriteBetweenEditAndPost()
 
 // A file written before rows had versions: read-only it opens as it is, the
 // first writable open gives it the version.
-void TestKVTable::olderFileGetsRowVersionAtWritableOpen()
+void TestKVTable::olderFileGetsRowVersionAndIndexesAtWritableOpen()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("Laufbahnempfehlung.dat");
@@ -525,12 +533,17 @@ void TestKVTable::olderFileGetsRowVersionAtWritableOpen()
         table.Open();
         QCOMPARE(table.FieldValue("Name").toString(), QStringLiteral("Zander"));
         QVERIFY(!HasRowVersion(db, StudentTableName));
+        QCOMPARE(madeIndexes(db), QStringList());
     }
     TKVDatabase db;
     db.Open(file);
     TKVTable table(db, StudentTableSchema());
     table.Open();
     QVERIFY(HasRowVersion(db, StudentTableName));
+    QStringList expected = StudentTableSchema().IndexNames();
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(madeIndexes(db), expected);
+    QVERIFY(expected.contains("kv_Statistik"));
     QCOMPARE(table.FieldValue("Name").toString(), QStringLiteral("Zander"));
 
     TKVDatabase other;
