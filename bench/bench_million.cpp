@@ -300,14 +300,14 @@ void measure(Figures &figures, int file, const QString &fileName, const QString 
                             QStringLiteral("ixSchuelerNr"), QString()};
     std::map<QString, std::vector<double>> times;
     QRandomGenerator random(1234);
+    std::vector<double> peaks; // MB, of each round after its key
     for (int round = 0; round < rounds; ++round) {
         TKVDatabase db;
         TKVTable table(db, StudentTableSchema());
         TKVPupilListModel model;
         times["open: connection (key derivation)"].push_back(
             elapsedMs([&] { db.Open(fileName, {.password = password}); }));
-        if (round == 0)
-            resetPeakMemory(); // the key derivation's memory is its own (Argon2id)
+        resetPeakMemory(); // the key derivation's memory is its own (Argon2id)
         // As the program opens a school: its sort order, its year, the first screen.
         times["open: table, year, first screen"].push_back(elapsedMs([&] {
             if (!IsCurrentFormat(db))
@@ -359,6 +359,7 @@ void measure(Figures &figures, int file, const QString &fileName, const QString 
         }));
         model.setTable(nullptr);
         table.Close();
+        peaks.push_back(peakMemoryKb() / 1024.0);
     }
     const std::map<QString, double> targets{
         {"open: table, year, first screen", 300}, {"year filter (another year)", 100},
@@ -379,7 +380,8 @@ void measure(Figures &figures, int file, const QString &fileName, const QString 
         if (!order.contains(name))
             figures.Set(file, name, targetOf(name), median(values));
     }
-    figures.Set(file, QStringLiteral("peak memory after the key (VmHWM)"), 300, peakMemoryKb() / 1024.0, QStringLiteral("MB"));
+    figures.Set(file, QStringLiteral("peak memory after the key (VmHWM)"), 300,
+                *std::max_element(peaks.begin(), peaks.end()), QStringLiteral("MB"));
 }
 
 } // namespace
