@@ -39,19 +39,24 @@ void countColumn(TKVTransitionFigures &figures, const QString &prefix, const QSt
             figures.Add(prefix + code, found * pupils);
 }
 
+// The pupils of one school year, "" for those without one. A year is compared
+// on the plain column, as the statistics index holds it, so that the figures
+// of a year are read from that index alone, not from the rows.
+QString yearTerm(const QString &schoolYear, QVariantList &params)
+{
+    params << schoolYear;
+    return schoolYear.isEmpty() ? QStringLiteral("IFNULL(Schuljahr, '') = ?") : QStringLiteral("Schuljahr = ?");
+}
+
 // The pupils of the school year (all for "<alle>"), foreign ones only when
-// asked. Written on the plain columns (an empty text and NULL are alike in
-// both tests), so that the engine reads the table straight through.
+// asked (an empty text and NULL are alike in both tests).
 QString pupilCondition(const QString &schoolYear, bool foreignOnly, QVariantList &params)
 {
     QString condition = foreignOnly ? QStringLiteral("Staat <> '' AND Staat <> ?")
                                     : QStringLiteral("(Staat IS NULL OR Staat <> ?)");
     params << (foreignOnly ? QStringLiteral("D") : QStringLiteral("XX"));
-    if (schoolYear != AllSchoolYears) {
-        condition += schoolYear.isEmpty() ? QStringLiteral(" AND IFNULL(Schuljahr, '') = ?")
-                                          : QStringLiteral(" AND Schuljahr = ?");
-        params << schoolYear;
-    }
+    if (schoolYear != AllSchoolYears)
+        condition += QStringLiteral(" AND ") + yearTerm(schoolYear, params);
     return condition;
 }
 
@@ -59,8 +64,7 @@ QString yearCondition(const QString &schoolYear, QVariantList &params)
 {
     if (schoolYear == AllSchoolYears)
         return QString();
-    params << schoolYear;
-    return QStringLiteral(" WHERE IFNULL(Schuljahr, '') = ?");
+    return QStringLiteral(" WHERE ") + yearTerm(schoolYear, params);
 }
 
 } // namespace

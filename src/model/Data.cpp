@@ -216,6 +216,8 @@ bool TdmData::OpenSchool(bool exclusive)
             }
             m_table = std::make_unique<TKVTable>(m_db, StudentTableSchema());
             installTableEvents();
+            // The stored order is the first one read: a large school reads its order once.
+            m_table->SetIndexName(m_prog.StudentIndex);
             m_table->Open();
             opened = true;
         }
@@ -253,9 +255,6 @@ void TdmData::loadOpenedSchool()
     current.SettingsFile = settingsFile;
     current.LoadSettings();
     m_prog.FormHeaderFile = JoinPath(folder, QStringLiteral("Formularkopf.stv"));
-
-    if (!m_table->SetIndexName(m_prog.StudentIndex))
-        m_table->SetIndexName(QString());
 
     current.Schuljahr = m_prog.DatabaseName.toLower() == kSampleSchool.toLower() ? kSampleSchoolYear : SchoolYearOf(Today());
     try {

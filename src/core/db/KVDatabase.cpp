@@ -135,6 +135,11 @@ void TKVDatabase::Open(const QString &fileName, const TKVOpenOptions &options)
     try {
         // The first read proves the key (or that the file is a database at all).
         run(db.get(), "SELECT count(*) FROM sqlite_master");
+        // Room for the sort orders of a large encrypted school, so that changing
+        // back and forth decrypts their pages once. A plain file's pages come
+        // from the system's cache cheaply enough; a file from outside is small.
+        if (!options.password.isEmpty() && !options.untrusted)
+            run(db.get(), "PRAGMA cache_size = -65536");
         if (options.exclusive) {
             run(db.get(), "PRAGMA locking_mode = EXCLUSIVE");
             run(db.get(), readOnly ? "BEGIN; SELECT count(*) FROM sqlite_master; COMMIT"

@@ -85,8 +85,17 @@ TKVTableSchema makeSchema()
     };
     // The school year is in nearly every filter; the mark in the main window's "only marked".
     const QStringList lookupFields{QStringLiteral("Schuljahr"), QStringLiteral("M")};
+    // What the statistics of a year read: the figures (grouped by the four
+    // school forms in this order, so they need no sort), the places of the
+    // schools, the pupils.
+    std::vector<TKVIndexDef> covering{
+        {QStringLiteral("Statistik"),
+         {QStringLiteral("Schuljahr"), QStringLiteral("HJ_SF"), QStringLiteral("EW_SF"), QStringLiteral("EM_SF"),
+          QStringLiteral("AM_SF"), QStringLiteral("Staat"), QStringLiteral("EW_Schule"), QStringLiteral("AM_Schule"),
+          QStringLiteral("Name")}},
+    };
     return TKVTableSchema(StudentTableName, std::move(stored), std::move(calculated), std::move(indexes),
-                          lookupFields);
+                          lookupFields, std::move(covering));
 }
 
 } // namespace

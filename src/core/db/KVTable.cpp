@@ -54,8 +54,11 @@ void TKVTable::Open()
 {
     if (Active())
         return;
-    if (!ReadOnly() && !HasRowVersion(m_db, m_schema.Name()))
-        AddRowVersion(m_db, m_schema.Name());
+    if (!ReadOnly()) {
+        if (!HasRowVersion(m_db, m_schema.Name()))
+            AddRowVersion(m_db, m_schema.Name());
+        AddMissingIndexes(m_db, m_schema);
+    }
     const QString columns = m_schema.ColumnListSql();
     m_readStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = ?1")
                                              .arg(columns, versionSql(), QuoteIdentifier(m_schema.Name()))));
@@ -66,7 +69,7 @@ void TKVTable::Open()
     m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(QuoteIdentifier(m_schema.Name()), columns, placeholders.join(QStringLiteral(", ")));
     m_state = TKVTableState::Browse;
-    m_filterStale = true;
+    m_orderStale = m_filterStale = true;
     try {
         resetRows(0, 0);
     } catch (...) {
@@ -85,6 +88,7 @@ void TKVTable::Close()
         BeforeClose(*this);
     emit rowsAboutToBeReset();
     m_state = TKVTableState::Inactive;
+    m_order.clear();
     m_keys.clear();
     m_cache.clear();
     m_readStatement.reset();
@@ -104,23 +108,37 @@ void TKVTable::Close()
 
 // --- rows ---
 
-// The order comes from the index alone and the filter from its own query
-// (helped by the lookup indexes); reading every row in index order to test
-// the filter would be many times slower. A new index keeps the filter's rows.
+// The order of every row comes from the index alone and is kept; the filter
+// comes from its own query (helped by the lookup indexes) and picks its rows
+// from that order in memory. Reading every row in index order to test the
+// filter would be many times slower, and so would reading the order of a
+// large table again for every filter.
 void TKVTable::loadKeys()
+{
+    if (m_orderStale)
+        loadOrder();
+    if (m_filterText.isEmpty()) {
+        m_keys = m_order;
+        return;
+    }
+    if (m_filterStale)
+        loadFilterRows();
+    std::vector<qint64> keys;
+    std::copy_if(m_order.begin(), m_order.end(), std::back_inserter(keys),
+                 [this](qint64 rowId) { return passesFilter(rowId); });
+    m_keys = std::move(keys);
+}
+
+void TKVTable::loadOrder()
 {
     TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2")
                                               .arg(QuoteIdentifier(m_schema.Name()), m_schema.OrderBySql(*m_index)));
-    std::vector<qint64> keys;
-    keys.reserve(m_keys.size());
+    std::vector<qint64> order;
+    order.reserve(m_order.size());
     while (statement.Step())
-        keys.push_back(statement.Column(0).toLongLong());
-    if (!m_filterText.isEmpty()) {
-        if (m_filterStale)
-            loadFilterRows();
-        std::erase_if(keys, [this](qint64 rowId) { return !passesFilter(rowId); });
-    }
-    m_keys = std::move(keys);
+        order.push_back(statement.Column(0).toLongLong());
+    m_order = std::move(order);
+    m_orderStale = false;
 }
 
 void TKVTable::loadFilterRows()
@@ -429,7 +447,7 @@ bool TKVTable::Post()
     if (inserting || filterTouched)
         updateFilterRow(stored.RowId());
     if (inserting || filterTouched || orderTouched) {
-        placeRow(stored);
+        placeRow(stored, inserting);
     } else {
         m_current = stored;
         emit rowChanged(m_row);
@@ -441,19 +459,25 @@ bool TKVTable::Post()
 // Puts a written row where index and filter want it. A binary search over
 // the rows in memory is enough; reading all rows again would make every
 // insert of an import cost as much as a new sort order.
-void TKVTable::placeRow(const TKVRecord &record)
+void TKVTable::placeRow(const TKVRecord &record, bool inserted)
 {
     emit rowsAboutToBeReset();
     const int before = RecordCount();
     const int fallback = m_row;
-    const int oldRow = rowOf(record.RowId());
-    if (oldRow >= 0)
-        m_keys.erase(m_keys.begin() + oldRow);
-    int row = -1;
-    if (m_filterText.isEmpty() || passesFilter(record.RowId())) {
-        row = insertPosition(record);
-        m_keys.insert(m_keys.begin() + row, record.RowId());
+    if (!inserted) {
+        std::erase(m_order, record.RowId());
+        std::erase(m_keys, record.RowId());
     }
+    const int position = insertPosition(m_order, record);
+    m_order.insert(m_order.begin() + position, record.RowId());
+    int row = -1;
+    if (m_filterText.isEmpty()) {
+        row = position;
+    } else if (passesFilter(record.RowId())) {
+        row = insertPosition(m_keys, record);
+    }
+    if (row >= 0)
+        m_keys.insert(m_keys.begin() + row, record.RowId());
     m_row = -2;
     setCurrent(row >= 0 ? row : std::min(std::max(fallback, 0), RecordCount() - 1));
     m_bof = m_eof = IsEmpty();
@@ -464,13 +488,13 @@ void TKVTable::placeRow(const TKVRecord &record)
 
 // Most probes of the search are rows no one has shown: for them only the
 // fields of the index are read, not the whole record with its long texts.
-int TKVTable::insertPosition(const TKVRecord &record)
+int TKVTable::insertPosition(const std::vector<qint64> &rows, const TKVRecord &record)
 {
     const QStringList &fields = m_index->fields;
     std::optional<TKVStatement> keys;
     TKVRecord key(m_schema);
     const auto probe = [&](int row) -> const TKVRecord & {
-        const qint64 rowId = m_keys[size_t(row)];
+        const qint64 rowId = rows[size_t(row)];
         if (const TKVRecord *cached = m_cache.object(rowId))
             return *cached;
         if (!keys) {
@@ -492,7 +516,7 @@ int TKVTable::insertPosition(const TKVRecord &record)
         return key;
     };
     int low = 0;
-    int high = RecordCount();
+    int high = int(rows.size());
     while (low < high) {
         const int middle = low + (high - low) / 2;
         if (m_schema.Compare(*m_index, probe(middle), record) < 0)
@@ -571,8 +595,10 @@ bool TKVTable::Delete()
         return false;
     const int row = m_row;
     emit rowsAboutToBeReset();
-    m_cache.remove(m_keys[size_t(row)]);
+    const qint64 rowId = m_keys[size_t(row)];
+    m_cache.remove(rowId);
     m_keys.erase(m_keys.begin() + row);
+    std::erase(m_order, rowId);
     m_row = -2;
     setCurrent(std::min(row, RecordCount() - 1));
     m_bof = m_eof = IsEmpty();
@@ -649,10 +675,15 @@ bool TKVTable::SetIndexName(const QString &name)
     const TKVIndexDef *index = m_schema.FindIndex(name);
     if (!index)
         return false;
+    if (!Active()) {
+        m_index = index; // the order Open reads
+        return true;
+    }
     // A pending edit whose post was given up keeps the old order.
     if (!checkBrowseMode())
         return true;
     m_index = index;
+    m_orderStale = true;
     resetRows(m_current.RowId(), 0);
     return true;
 }
@@ -715,6 +746,6 @@ bool TKVTable::Locate(const QStringList &fields, const QVariantList &values, TKV
 void TKVTable::Refresh()
 {
     requireActive();
-    m_filterStale = true;
+    m_orderStale = m_filterStale = true;
     resetRows(m_current.RowId(), std::max(m_row, 0));
 }

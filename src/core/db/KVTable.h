@@ -1,9 +1,9 @@
 #pragma once
 // A cursor over one table, as a data-aware table gives it: the rows of the
 // current filter in the order of the current index, a current record, and
-// editing with events. It keeps only the ordered row numbers (and which rows
-// pass the filter) and reads records on demand through a small cache, so
-// large tables stay fast.
+// editing with events. It keeps only row numbers (every row in the index's
+// order, and which rows pass the filter) and reads records on demand through
+// a small cache, so large tables stay fast.
 //
 //   table.Open();  table.SetIndexName("ixName");  table.SetFilter("M=True");
 //   for (table.First(); !table.Eof(); table.Next()) ... table.FieldValue("Name")
@@ -115,11 +115,13 @@ public:
     // --- filter, index, search ---
     // Throws TKVDbError(InvalidFilter) and keeps the old filter for a text
     // that cannot be understood; the empty text removes the filter. Goes to
-    // the first record.
+    // the first record. The rows come from the order read last (Open,
+    // SetIndexName, Refresh) and this table's own writes.
     void SetFilter(const QString &text);
     QString Filter() const { return m_filterText; }
     // "" is the primary index. False for a name the table does not have; the
-    // index stays as it was. The current record stays current.
+    // index stays as it was. The current record stays current. Before Open it
+    // chooses the order that Open reads (Close forgets it).
     bool SetIndexName(const QString &name);
     QString IndexName() const;
     // The first record in the current order whose fields equal the values;
@@ -143,13 +145,14 @@ private:
     void requireWritable() const;
     bool checkBrowseMode();
     void loadKeys();
+    void loadOrder();
     void loadFilterRows();
     bool passesFilter(qint64 rowId) const;
     void setFilterRow(qint64 rowId, bool passes);
     void updateFilterRow(qint64 rowId);
     void resetRows(qint64 keepRowId, int fallbackRow);
-    void placeRow(const TKVRecord &record);
-    int insertPosition(const TKVRecord &record);
+    void placeRow(const TKVRecord &record, bool inserted);
+    int insertPosition(const std::vector<qint64> &rows, const TKVRecord &record);
     void setCurrent(int row);
     int rowOf(qint64 rowId) const;
     std::optional<TKVRecord> readRecord(qint64 rowId);
@@ -168,7 +171,9 @@ private:
     const TKVDatabase &m_db;
     const TKVTableSchema &m_schema;
     TKVTableState m_state = TKVTableState::Inactive;
-    std::vector<qint64> m_keys;
+    std::vector<qint64> m_order; // every row in the order of the index
+    bool m_orderStale = true;
+    std::vector<qint64> m_keys;  // the rows of m_order that pass the filter
     int m_row = -1;
     bool m_bof = true;
     bool m_eof = true;

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 QStringList tableColumns(const TKVDatabase &db, const QString &table)
@@ -93,6 +95,17 @@ void AddRowVersion(const TKVDatabase &db, const QString &table)
         db.Execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN NEW.%3 IS OLD.%3 "
                                   "BEGIN UPDATE %2 SET %3 = OLD.%3 + 1 WHERE rowid = NEW.rowid; END")
                        .arg(QuoteIdentifier(rowVersionTrigger(table)), quotedTable, version));
+    transaction.Commit();
+}
+
+void AddMissingIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
+{
+    const QStringList present = indexesOf(db, schema.Name(), false);
+    const QStringList names = schema.IndexNames();
+    if (std::all_of(names.begin(), names.end(), [&](const QString &name) { return present.contains(name, Qt::CaseInsensitive); }))
+        return;
+    TKVTransaction transaction(db);
+    createIndexes(db, schema);
     transaction.Commit();
 }
 

@@ -31,6 +31,9 @@ bool HasRowVersion(const TKVDatabase &db, const QString &table);
 // the trigger that counts it up on every change of a row whose statement does
 // not do so itself (SQL of other parts, older program versions).
 void AddRowVersion(const TKVDatabase &db, const QString &table);
+// Creates the schema's indexes that the file lacks (files of older versions
+// get them at their next writable open, TKVTable::Open), in one transaction.
+void AddMissingIndexes(const TKVDatabase &db, const TKVTableSchema &schema);
 
 // The engine's findings; empty when the file is sound.
 QStringList CheckIntegrity(const TKVDatabase &db);

@@ -5,12 +5,13 @@
 
 TKVTableSchema::TKVTableSchema(const QString &name, std::vector<TKVFieldDef> stored,
                                std::vector<TKVFieldDef> calculated, std::vector<TKVIndexDef> indexes,
-                               const QStringList &lookupFields)
+                               const QStringList &lookupFields, std::vector<TKVIndexDef> coveringIndexes)
     : m_name(name)
     , m_fields(std::move(stored))
     , m_storedCount(int(m_fields.size()))
     , m_indexes(std::move(indexes))
     , m_lookupFields(lookupFields)
+    , m_coveringIndexes(std::move(coveringIndexes))
 {
     m_fields.insert(m_fields.end(), calculated.begin(), calculated.end());
     for (int i = 0; i < FieldCount(); ++i)
@@ -64,18 +65,39 @@ QString TKVTableSchema::indexTerms(const TKVIndexDef &index) const
 
 QStringList TKVTableSchema::CreateIndexesSql() const
 {
-    QStringList statements;
+    QStringList terms;
     for (const TKVIndexDef &index : m_indexes) {
         if (!index.name.isEmpty())
-            statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                              .arg(QuoteIdentifier(index.name), QuoteIdentifier(m_name), indexTerms(index));
+            terms << indexTerms(index);
     }
-    for (const QString &name : m_lookupFields) {
-        statements << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                          .arg(QuoteIdentifier(QStringLiteral("kv_") + name), QuoteIdentifier(m_name),
-                               Field(FieldIndex(name)).ComparableSql());
+    for (const QString &name : m_lookupFields)
+        terms << Field(FieldIndex(name)).ComparableSql();
+    for (const TKVIndexDef &index : m_coveringIndexes) {
+        QStringList columns;
+        for (const QString &name : index.fields)
+            columns << QuoteIdentifier(Field(FieldIndex(name)).name);
+        terms << columns.join(QStringLiteral(", "));
     }
+    const QStringList names = IndexNames();
+    QStringList statements;
+    for (int i = 0; i < names.size(); ++i)
+        statements << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                          .arg(QuoteIdentifier(names[i]), QuoteIdentifier(m_name), terms[i]);
     return statements;
+}
+
+QStringList TKVTableSchema::IndexNames() const
+{
+    QStringList names;
+    for (const TKVIndexDef &index : m_indexes) {
+        if (!index.name.isEmpty())
+            names << index.name;
+    }
+    for (const QString &name : m_lookupFields)
+        names << QStringLiteral("kv_") + name;
+    for (const TKVIndexDef &index : m_coveringIndexes)
+        names << QStringLiteral("kv_") + index.name;
+    return names;
 }
 
 QString TKVTableSchema::OrderBySql(const TKVIndexDef &index) const

@@ -34,8 +34,11 @@ class TKVTableSchema
 public:
     // lookupFields: fields that filters often compare for equality (the school
     // year); they get an index of their own that no one sorts by.
+    // coveringIndexes: indexes on the plain columns that a frequent query reads
+    // (the statistics of a year), so that it reads no rows; no one sorts by them.
     TKVTableSchema(const QString &name, std::vector<TKVFieldDef> stored, std::vector<TKVFieldDef> calculated,
-                   std::vector<TKVIndexDef> indexes, const QStringList &lookupFields);
+                   std::vector<TKVIndexDef> indexes, const QStringList &lookupFields,
+                   std::vector<TKVIndexDef> coveringIndexes = {});
 
     const QString &Name() const { return m_name; }
     int FieldCount() const { return int(m_fields.size()); }
@@ -53,8 +56,11 @@ public:
 
     QString CreateTableSql() const;
     // Every index besides the primary one, which comes with the table: the
-    // named sort indexes and the lookup indexes.
+    // named sort indexes, the lookup and the covering indexes. Each statement
+    // leaves an index that is there already as it is.
     QStringList CreateIndexesSql() const;
+    // Their names, in the same order.
+    QStringList IndexNames() const;
     // The ORDER BY terms that walk the index (ties by row number).
     QString OrderBySql(const TKVIndexDef &index) const;
     // The same order in C++: below 0 when left comes first.
@@ -70,5 +76,6 @@ private:
     int m_storedCount = 0;
     std::vector<TKVIndexDef> m_indexes;
     QStringList m_lookupFields;
+    std::vector<TKVIndexDef> m_coveringIndexes;
     QHash<QString, int> m_lookup; // case-folded name → field number
 };

@@ -233,7 +233,7 @@ void TestKVDatabase::upgradesOlderFormat()
         columns << info.Column(1).toString();
     QCOMPARE(columns, expected);
     QVERIFY(HasRowVersion(db, StudentTableName));
-    QCOMPARE(db.Value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toInt(), 6);
+    QCOMPARE(db.Value("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL").toInt(), 7);
     QCOMPARE(db.Value("SELECT count(*) FROM sqlite_master WHERE name = 'laufbahnempfehlung_alt'").toInt(), 0);
 }
 
@@ -255,7 +255,8 @@ void TestKVDatabase::checksAndRebuildsIndexes()
         "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name");
     while (indexes.Step())
         names << indexes.Column(0).toString();
-    QCOMPARE(names, QStringList({"ixGeschlecht", "ixKlasse", "ixName", "ixSchuelerNr", "kv_M", "kv_Schuljahr"}));
+    QCOMPARE(names, QStringList({"ixGeschlecht", "ixKlasse", "ixName", "ixSchuelerNr", "kv_M", "kv_Schuljahr",
+                                 "kv_Statistik"}));
     QCOMPARE(CheckIntegrity(db), QStringList());
 
     db.Execute("DELETE FROM laufbahnempfehlung WHERE SNR > 5");

@@ -28,6 +28,14 @@ qint64 versionOf(const TKVDatabase &db, const QString &id)
     return db.Value("SELECT kv_version FROM laufbahnempfehlung WHERE ID = ?1", {id}).toLongLong();
 }
 
+// The indexes of the table besides the primary key, by name.
+QStringList madeIndexes(const TKVDatabase &db)
+{
+    const QString names = db.Value("SELECT group_concat(name, '|') FROM (SELECT name FROM sqlite_master "
+                                   "WHERE type = 'index' AND sql IS NOT NULL ORDER BY name COLLATE NOCASE)").toString();
+    return names.isEmpty() ? QStringList() : names.split('|');
+}
+
 QString markedIds(const TKVDatabase &db)
 {
     return db.Value("SELECT group_concat(ID) FROM (SELECT ID FROM laufbahnempfehlung WHERE M = 1 ORDER BY ID)").toString();
@@ -46,6 +54,7 @@ private slots:
     void switchesIndex_data();
     void switchesIndex();
     void refusesUnknownIndex();
+    void opensInTheIndexChosenBefore();
     void navigates();
     void locates();
     void editsAndPosts();
@@ -56,7 +65,7 @@ private slots:
     void detectsForeignChange();
     void detectsEveryForeignWriteBetweenEditAndPost_data();
     void detectsEveryForeignWriteBetweenEditAndPost();
-    void olderFileGetsRowVersionAtWritableOpen();
+    void olderFileGetsRowVersionAndIndexesAtWritableOpen();
     void assignsToAllRecordsOfTheFilter();
     void retriesLockedTable();
     void deletes();
@@ -145,6 +154,20 @@ void TestKVTable::refusesUnknownIndex()
     QVERIFY(!m_table->SetIndexName("ixStrasse"));
     QCOMPARE(m_table->IndexName(), QStringLiteral("ixName"));
     QCOMPARE(NamesInOrder(*m_table).first(), QStringLiteral("Adler"));
+}
+
+void TestKVTable::opensInTheIndexChosenBefore()
+{
+    addClass();
+    QVERIFY(!m_table->SetIndexName("ixStrasse"));
+    QVERIFY(m_table->SetIndexName("ixName"));
+    m_table->Open();
+    QCOMPARE(m_table->IndexName(), QStringLiteral("ixName"));
+    QCOMPARE(NamesInOrder(*m_table), (QStringList{"Adler", "Müller", "Müller", "Özil", "Zander"}));
+    m_table->Close();
+    m_table->Open();
+    QCOMPARE(m_table->IndexName(), QString());
+    QCOMPARE(NamesInOrder(*m_table).first(), QStringLiteral("Zander"));
 }
 
 void TestKVTable::navigates()
@@ -343,11 +366,19 @@ void TestKVTable::placesWrittenRows()
     m_table->Edit();
     m_table->SetFieldValue("Klasse", "4c"); // leaves the filter
     m_table->Post();
+    QVERIFY(m_table->Locate({"ID"}, {"b"}));
+    QVERIFY(m_table->Delete());
 
     const QStringList written = rows();
-    QCOMPARE(written.size(), 9);
+    QCOMPARE(written.size(), 8);
     m_table->Refresh();
     QCOMPARE(written, rows());
+    // The rows the filter hid were placed by the writes too.
+    m_table->SetFilter(QString());
+    const QStringList all = rows();
+    QCOMPARE(all.size(), 10);
+    m_table->Refresh();
+    QCOMPARE(all, rows());
 }
 
 void TestKVTable::refusesDuplicateKey()
@@ -484,7 +515,7 @@ void TestKVTable::detectsEveryForeignWriteBetweenEditAndPost()
 
 // A file written before rows had versions: read-only it opens as it is, the
 // first writable open gives it the version.
-void TestKVTable::olderFileGetsRowVersionAtWritableOpen()
+void TestKVTable::olderFileGetsRowVersionAndIndexesAtWritableOpen()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("Laufbahnempfehlung.dat");
@@ -502,12 +533,17 @@ void TestKVTable::olderFileGetsRowVersionAtWritableOpen()
         table.Open();
         QCOMPARE(table.FieldValue("Name").toString(), QStringLiteral("Zander"));
         QVERIFY(!HasRowVersion(db, StudentTableName));
+        QCOMPARE(madeIndexes(db), QStringList());
     }
     TKVDatabase db;
     db.Open(file);
     TKVTable table(db, StudentTableSchema());
     table.Open();
     QVERIFY(HasRowVersion(db, StudentTableName));
+    QStringList expected = StudentTableSchema().IndexNames();
+    expected.sort(Qt::CaseInsensitive);
+    QCOMPARE(madeIndexes(db), expected);
+    QVERIFY(expected.contains("kv_Statistik"));
     QCOMPARE(table.FieldValue("Name").toString(), QStringLiteral("Zander"));
 
     TKVDatabase other;
