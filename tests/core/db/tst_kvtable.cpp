@@ -30,7 +30,11 @@ qint64 versionOf(const TKVDatabase &db, const QString &id)
 
 QString markedIds(const TKVDatabase &db)
 {
-    return db.Value("SELECT group_concat(ID) FROM (SELECT ID FROM laufbahnempfehlung WHERE M = 1 ORDER BY ID)").toString();
+    TKVStatement statement = db.Prepare("SELECT ID FROM laufbahnempfehlung WHERE M = 1 ORDER BY ID");
+    QStringList ids;
+    while (statement.Step())
+        ids << statement.Column(0).toString();
+    return ids.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -40,6 +44,7 @@ class TestKVTable : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
     void sortsGerman();
@@ -65,17 +70,22 @@ private slots:
 
 private:
     void addClass();
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_file;
+    std::unique_ptr<TKVTestSchool> m_school;
     TKVDatabase m_db;
     std::unique_ptr<TKVTable> m_table;
 };
 
+void TestKVTable::initTestCase_data()
+{
+    AddEngineRows();
+}
+
 void TestKVTable::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_file = CreateSchoolFile(m_dir->path());
-    m_db.Open(m_file);
+    QFETCH_GLOBAL(bool, server);
+    KV_REQUIRE_ENGINE(server);
+    m_school = std::make_unique<TKVTestSchool>(server);
+    m_school->Open(m_db);
     m_table = std::make_unique<TKVTable>(m_db, StudentTableSchema());
 }
 
@@ -83,6 +93,7 @@ void TestKVTable::cleanup()
 {
     m_table.reset();
     m_db.Close();
+    m_school.reset();
 }
 
 // Two classes, IDs in an order of their own, pupil numbers in a third.
@@ -390,7 +401,7 @@ void TestKVTable::detectsForeignChange()
 {
     addClass();
     TKVDatabase other;
-    other.Open(m_file);
+    m_school->Open(other);
     m_table->Open(); // on ID a
 
     // Changed between Edit and Post: nothing is overwritten.
@@ -441,7 +452,7 @@ void TestKVTable::detectsEveryForeignWriteBetweenEditAndPost()
     QFETCH(QString, write);
     addClass();
     TKVDatabase other;
-    other.Open(m_file);
+    m_school->Open(other);
     TKVTable theirs(other, StudentTableSchema());
     theirs.Open(); // both on ID a
     m_table->Open();
@@ -486,12 +497,15 @@ void TestKVTable::detectsEveryForeignWriteBetweenEditAndPost()
 // first writable open gives it the version.
 void TestKVTable::olderFileGetsRowVersionAtWritableOpen()
 {
+    QFETCH_GLOBAL(bool, server);
+    if (server)
+        QSKIP("Tabellen älterer Versionen gibt es nur als Datei.");
     QTemporaryDir dir;
     const QString file = dir.filePath("Laufbahnempfehlung.dat");
     {
         TKVDatabase db;
         db.Open(file, {.create = true});
-        db.Execute(StudentTableSchema().CreateTableSql());
+        db.Execute(StudentTableSchema().CreateTableSql(db.Dialect()));
         WriteTableProperties(db, TKVTableProperties());
         InsertRow(db, {{"ID", "a"}, {"Name", "Zander"}, {"Vorname", "Paul"}});
     }
@@ -523,7 +537,7 @@ void TestKVTable::assignsToAllRecordsOfTheFilter()
 {
     addClass();
     TKVDatabase other;
-    other.Open(m_file);
+    m_school->Open(other);
     other.Execute("UPDATE laufbahnempfehlung SET M = 1 WHERE ID = 'c'");
     const qint64 markedBefore = versionOf(m_db, "c");
     m_table->Open();
@@ -572,14 +586,15 @@ void TestKVTable::retriesLockedTable()
 {
     addClass();
     TKVDatabase other;
-    other.Open(m_file);
+    m_school->Open(other);
     ShortenBusyTimeout(m_db);
     m_table->Open();
     m_table->Edit();
     m_table->SetFieldValue("Vorname", "Peter");
 
+    // The same row: the server locks rows, the file the whole table.
     auto lock = std::make_unique<TKVTransaction>(other);
-    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zimmer' WHERE ID = 'b'");
+    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zimmer' WHERE ID = 'a'");
     QList<TKVDbErrorCode> seen;
     m_table->OnPostError = [&](TKVTable &, const TKVDbError &error) {
         seen << error.Code();
@@ -589,7 +604,7 @@ void TestKVTable::retriesLockedTable()
     QVERIFY(m_table->Post());
     QCOMPARE(seen, QList<TKVDbErrorCode>{TKVDbErrorCode::TableLocked});
     QCOMPARE(other.Value("SELECT Vorname FROM laufbahnempfehlung WHERE ID = 'a'").toString(), QStringLiteral("Peter"));
-    QCOMPARE(storedName(other, "b"), QString::fromUtf8("Özil"));
+    QCOMPARE(storedName(other, "a"), QStringLiteral("Zander"));
 }
 
 void TestKVTable::deletes()
@@ -639,7 +654,7 @@ void TestKVTable::bulkChangeIsOneTransaction()
 void TestKVTable::refusesWritesWhenReadOnly()
 {
     addClass();
-    m_db.Open(m_file, {.readOnly = true});
+    m_school->Open(m_db, {.readOnly = true});
     QVERIFY(m_db.ReadOnly());
     TKVTable table(m_db, StudentTableSchema());
     table.Open();
