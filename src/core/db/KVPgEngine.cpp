@@ -101,6 +101,7 @@ public:
         : m_conn(conn)
         , m_sql(ServerSql(sql, m_parameterCount))
         , m_params(size_t(m_parameterCount))
+        , m_controlsTransaction(controlsTransaction(m_sql))
     {
     }
 
@@ -209,20 +210,44 @@ private:
             values[i] = data[i].constData();
             lengths[i] = int(data[i].size());
         }
-        m_result.reset(PQexecParams(m_conn, m_sql.constData(), m_parameterCount, types.data(), values.data(), lengths.data(),
-                                    formats.data(), 0));
+        // A failed statement spoils the server's whole transaction; the file
+        // engine takes back only the statement, and a bulk change relies on it.
+        const bool guarded = !m_controlsTransaction && PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+        if (guarded)
+            command("SAVEPOINT kv_anweisung");
+        m_result.reset(PQexecParams(m_conn, m_sql.constData(), m_parameterCount, types.data(), values.data(),
+                                    lengths.data(), formats.data(), 0));
         m_row = -1;
         const ExecStatusType status = PQresultStatus(m_result.get());
         if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
             const Result failed = std::move(m_result);
+            if (guarded && PQstatus(m_conn) == CONNECTION_OK)
+                command("ROLLBACK TO SAVEPOINT kv_anweisung");
             throwServerError(m_conn, failed.get());
         }
+        if (guarded)
+            command("RELEASE SAVEPOINT kv_anweisung");
+    }
+
+    void command(const char *sql)
+    {
+        const Result result(PQexec(m_conn, sql));
+        if (PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            throwServerError(m_conn, result.get());
+    }
+
+    static bool controlsTransaction(const QByteArray &sql)
+    {
+        static const QList<QByteArray> words{"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"};
+        const QByteArray first = sql.trimmed().split(' ').value(0).toUpper();
+        return words.contains(first);
     }
 
     PGconn *m_conn = nullptr;
     int m_parameterCount = 0;
     QByteArray m_sql;
     std::vector<QVariant> m_params;
+    bool m_controlsTransaction = false;
     Result m_result;
     int m_row = -1;
 };

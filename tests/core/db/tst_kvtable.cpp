@@ -66,6 +66,7 @@ private slots:
     void retriesLockedTable();
     void deletes();
     void bulkChangeIsOneTransaction();
+    void failedPostInBulkChangeKeepsTheOthers();
     void refusesWritesWhenReadOnly();
 
 private:
@@ -649,6 +650,25 @@ void TestKVTable::bulkChangeIsOneTransaction()
     QCOMPARE(m_db.Value("SELECT count(*) FROM laufbahnempfehlung WHERE M = 1").toInt(), 0);
     m_table->Refresh();
     QCOMPARE(m_table->FieldValue("M"), QVariant());
+}
+
+// Within a bulk change a refused record costs only itself, on the server too.
+void TestKVTable::failedPostInBulkChangeKeepsTheOthers()
+{
+    addClass();
+    m_table->Open();
+    m_table->OnPostError = [](TKVTable &, const TKVDbError &) { return TKVErrorAction::Abort; };
+    TKVTransaction bulk(m_db);
+    for (const QString id : {"x", "a", "y"}) {
+        m_table->Insert();
+        m_table->SetFieldValue("ID", id);
+        m_table->SetFieldValue("Name", "Neu");
+        if (!m_table->Post())
+            m_table->Cancel();
+    }
+    bulk.Commit();
+    QCOMPARE(m_db.Value("SELECT count(*) FROM laufbahnempfehlung WHERE Name = 'Neu'").toInt(), 2);
+    QCOMPARE(storedName(m_db, "a"), QStringLiteral("Zander"));
 }
 
 void TestKVTable::refusesWritesWhenReadOnly()
