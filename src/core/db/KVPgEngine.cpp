@@ -475,7 +475,9 @@ QByteArray ServerSql(const QString &sql, int &parameterCount)
 QString ServerFoldFunctionSql()
 {
     // translate() looks each character up in its list, so texts of Latin-1
-    // alone (nearly every German name) use the short list of that range.
+    // alone (nearly every German name) use the short list of that range, and
+    // ASCII alone the server's lower(), which changes A-Z only in this
+    // collation. Not STRICT: the server inlines only such a function.
     QString from;
     QString to;
     QString latinFrom;
@@ -494,8 +496,9 @@ QString ServerFoldFunctionSql()
             latinTo += folded;
         }
     }
-    return QStringLiteral("CREATE OR REPLACE FUNCTION kvfold(text) RETURNS text LANGUAGE sql IMMUTABLE STRICT "
-                          "PARALLEL SAFE AS $kv$SELECT CASE WHEN $1 !~ '[^\\x01-\\xff]' THEN translate($1, '%1', '%2') "
+    return QStringLiteral("CREATE OR REPLACE FUNCTION kvfold(text) RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE "
+                          "AS $kv$SELECT CASE WHEN $1 !~ '[^\\x01-\\x7f]' THEN lower($1 COLLATE ucs_basic) "
+                          "WHEN $1 !~ '[^\\x01-\\xff]' THEN translate($1, '%1', '%2') "
                           "ELSE translate($1, '%3', '%4') END$kv$")
         .arg(latinFrom, latinTo, from, to);
 }

@@ -94,7 +94,7 @@ void TestKVServer::foldsCaseLikeTheProgram()
     const QStringList words{
         "Müller",  "MÜLLER", "Straße", "STRASSE", "GROẞ",   "Œuvre", "Ægir",  "Çelik", "ÉCOLE",
         "Ångström", "ΟΔΟΣ",  "µ-Wert", "ſchön",  "K-Wert", "İstanbul", "ǅemal", "ＡＢＣ", "Zoë O'Neil",
-        "𐐀𐐨",       "",      "straße 12a",
+        "𐐀𐐨",       "",      "straße 12a", "ASCII allein", "K-Zeichen",
     };
     for (const QString &word : words)
         QCOMPARE(m_db.Value("SELECT KVFOLD(?)", {word}).toString(), word.toCaseFolded());
