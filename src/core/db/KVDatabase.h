@@ -1,6 +1,6 @@
 #pragma once
-// One connection to a school's table: a database file (the file engine) or,
-// later, a schema on a PostgreSQL server (the server engine). A file with a
+// One connection to a school's table: a database file (the file engine) or
+// a schema on a PostgreSQL server (the server engine). A file with a
 // database password is a SQLCipher file keyed with it; without one it is a
 // plain SQLite file. Every connection knows the German collation and KVFOLD.
 // The program's SQL is written in the file engine's words; Dialect() gives
