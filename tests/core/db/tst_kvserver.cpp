@@ -6,10 +6,12 @@
 #include "KVDbFixture.h"
 
 #include "core/db/KVDbError.h"
+#include "core/db/KVEngine.h"
 #include "core/db/KVGermanCollation.h"
 #include "core/db/KVPgEngine.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTable.h"
+#include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTransaction.h"
 
 #include <QtTest>
@@ -46,6 +48,7 @@ private slots:
     void reportsWhatKeepsASchoolOut();
     void lostConnectionKeepsNothingHalfWritten();
     void asksAtEditForARecordHeldByAnother();
+    void keepsTheTableInShape();
 
 private:
     std::unique_ptr<TKVTestSchool> m_school;
@@ -232,6 +235,37 @@ void TestKVServer::asksAtEditForARecordHeldByAnother()
     QCOMPARE(seen.size(), 2);
     QCOMPARE(other.Value("SELECT IFNULL(Klasse, '') || Vorname FROM laufbahnempfehlung WHERE ID = 'a'").toString(),
              QStringLiteral("Anna"));
+}
+
+// The upkeep of a school's table works on its schema as on a file.
+void TestKVServer::keepsTheTableInShape()
+{
+    for (int i = 0; i < 20; ++i)
+        InsertRow(m_db, {{"ID", QString::number(i)}, {"Name", QStringLiteral("Name %1").arg(i % 7)}, {"SNR", i}});
+    m_db.Execute("DROP INDEX ixKlasse");
+    m_db.Execute("CREATE INDEX ixFremd ON laufbahnempfehlung (Ort)");
+    RebuildIndexes(m_db, StudentTableSchema());
+    QStringList indexes = m_db.Engine().CreatedIndexes(StudentTableName);
+    indexes.sort();
+    const QStringList expected{"ixgeschlecht", "ixklasse", "ixname", "ixschuelernr", "kv_m", "kv_schuljahr"};
+    QCOMPARE(indexes, expected);
+
+    UpgradeTable(m_db, StudentTableSchema());
+    QVERIFY(IsCurrentFormat(m_db));
+    QVERIFY(HasRowVersion(m_db, StudentTableName));
+    indexes = m_db.Engine().CreatedIndexes(StudentTableName);
+    indexes.sort();
+    QCOMPARE(indexes, expected);
+    QCOMPARE(CheckIntegrity(m_db), QStringList());
+    Compact(m_db);
+    QCOMPARE(m_db.Value("SELECT count(*) FROM laufbahnempfehlung WHERE Name = 'Name 3'").toInt(), 3);
+
+    TKVTable table(m_db, StudentTableSchema());
+    table.Open();
+    QVERIFY(table.Edit());
+    table.SetFieldValue("Name", "Neu");
+    QVERIFY(table.Post());
+    QCOMPARE(m_db.Value("SELECT kv_version FROM laufbahnempfehlung WHERE Name = 'Neu'").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestKVServer)
