@@ -5,7 +5,7 @@ set -euo pipefail
 KV_PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-pdf-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev qt6-translations-l10n libgl-dev
-    libsqlcipher-dev libzip-dev libhunspell-dev hunspell-de-de libsodium-dev
+    libsqlcipher-dev libpq-dev postgresql libzip-dev libhunspell-dev hunspell-de-de libsodium-dev
     fonts-liberation poppler-utils xvfb xauth p7zip-full unzip
     cups printer-driver-cups-pdf
     lintian strace openbox xdotool x11-utils

@@ -65,7 +65,7 @@ int writeClassTable(const TKVDatabase &school, const QString &schoolYear, const 
     options.create = true;
     options.inMemory = true;
     classTable.Open(table.Name(), options);
-    classTable.Execute(schema.CreateTableSql());
+    classTable.Execute(schema.CreateTableSql(classTable.Dialect()));
     TKVTransaction transaction(classTable);
     QStringList placeholders;
     for (int field = 0; field < schema.StoredCount(); ++field)

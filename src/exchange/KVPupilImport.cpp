@@ -76,7 +76,7 @@ void TKVPupilImport::loadIndex()
     const TKVIndexDef *index = schema.FindIndex(m_data.tbDaten().IndexName());
     TKVStatement statement = m_data.Database().Prepare(
         QStringLiteral("SELECT rowid, Name, Vorname, Geburtsdatum FROM %1 ORDER BY %2")
-            .arg(QuoteIdentifier(StudentTableName), schema.OrderBySql(index ? *index : schema.PrimaryIndex())));
+            .arg(QuoteIdentifier(StudentTableName), schema.OrderBySql(index ? *index : schema.PrimaryIndex(), m_data.Database().Dialect())));
     while (statement.Step())
         indexRow(statement.Column(0).toLongLong(), statement.Column(1).toString(), statement.Column(2).toString(),
                  statement.Column(3).toInt());

@@ -237,7 +237,7 @@ void TestClassFile::namesADamagedClassTable_data()
     {
         TKVDatabase table;
         table.Open(made.Name(), {.create = true, .inMemory = true});
-        table.Execute(StudentTableSchema().CreateTableSql());
+        table.Execute(StudentTableSchema().CreateTableSql(table.Dialect()));
         table.Execute("INSERT INTO laufbahnempfehlung (ID, Name, Vorname) VALUES ('1', 'Fremd', 'Fritz')");
         table.Execute("ALTER TABLE laufbahnempfehlung RENAME TO echt");
         table.Execute("CREATE VIEW laufbahnempfehlung AS SELECT * FROM echt WHERE length(randomblob(8)) > 0");

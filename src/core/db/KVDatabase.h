@@ -1,7 +1,10 @@
 #pragma once
-// One connection to a database file (a school's table file). A file with a
+// One connection to a school's table: a database file (the file engine) or
+// a schema on a PostgreSQL server (the server engine). A file with a
 // database password is a SQLCipher file keyed with it; without one it is a
 // plain SQLite file. Every connection knows the German collation and KVFOLD.
+// The program's SQL is written in the file engine's words; Dialect() gives
+// the pieces that differ (KVEngine.h).
 //
 // The connection opens read-only when asked to or when the file or its folder
 // cannot be written (the engine needs the folder for its journal); ReadOnly()
@@ -15,7 +18,10 @@
 #include <QVariant>
 #include <QVariantList>
 
-struct sqlite3;
+#include <memory>
+
+class TKVConnection;
+class TKVDialect;
 
 struct TKVOpenOptions
 {
@@ -29,6 +35,19 @@ struct TKVOpenOptions
     bool untrusted = false;
 };
 
+// Where a server school's table lives: a schema of a PostgreSQL database.
+// Outside 127.0.0.1/::1 the connection needs TLS: sslMode "verify-full" unless
+// "require" or "verify-ca" is set; the password never belongs here.
+struct TKVServerAddress
+{
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 5432;
+    QString database;
+    QString schema = QStringLiteral("public");
+    QString user;
+    QString sslMode = {}; // empty: the default for the host
+};
+
 // Key derivation rounds of files encrypted by older versions, which keyed the
 // engine with the password itself (KVCipherKey.h has the current scheme).
 inline constexpr int CipherKdfIterations = 256000;
@@ -38,7 +57,7 @@ class TKVDatabase
 public:
     static constexpr int BusyTimeoutMs = 2000;
 
-    TKVDatabase() = default;
+    TKVDatabase();
     ~TKVDatabase();
     TKVDatabase(const TKVDatabase &) = delete;
     TKVDatabase &operator=(const TKVDatabase &) = delete;
@@ -46,12 +65,19 @@ public:
     // Throws TKVDbError; PasswordNeeded when the file is encrypted and the
     // password is missing or wrong.
     void Open(const QString &fileName, const TKVOpenOptions &options = {});
+    // A school on a server. The password comes from libpq's own sources
+    // (~/.pgpass, PGPASSWORD) unless the caller's prompt hands one in.
+    // Throws TKVDbError with a German message: server not reachable, wrong
+    // password (PasswordNeeded), missing schema (made when options.create),
+    // server too old. Only readOnly and create of the options apply.
+    void OpenServer(const TKVServerAddress &address, const QString &password = {}, const TKVOpenOptions &options = {});
     void Close();
 
-    bool IsOpen() const { return m_db != nullptr; }
+    bool IsOpen() const { return m_connection != nullptr; }
     bool ReadOnly() const { return m_readOnly; }
     // Encrypted the way of older versions; TdmData rewrites such a school.
     bool UsesOldKey() const { return m_oldKey; }
+    // The table file, or for a server school a description of the server.
     QString FileName() const { return m_fileName; }
 
     // A statement of the caller's own, for reading rows or running it many times.
@@ -65,14 +91,18 @@ public:
 
     qint64 LastInsertRowId() const;
     bool InTransaction() const;
+    // How long a lock held by another connection is waited for (BusyTimeoutMs at open).
+    void SetLockTimeout(int ms) const;
 
-    sqlite3 *Handle() const { return m_db; }
+    const TKVDialect &Dialect() const;
+    // The engine behind, for the table upkeep of core/db.
+    TKVConnection &Engine() const { return *m_connection; }
 
 private:
     // Ready to run: reset and bound to the parameters.
     TKVStatement &cached(const QString &sql, const QVariantList &params) const;
 
-    sqlite3 *m_db = nullptr;
+    std::unique_ptr<TKVConnection> m_connection;
     mutable QCache<QString, TKVStatement> m_statements{64}; // by SQL text
     QString m_fileName;
     bool m_readOnly = false;

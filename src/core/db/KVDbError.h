@@ -7,8 +7,6 @@
 
 #include <stdexcept>
 
-struct sqlite3;
-
 enum class TKVDbErrorCode {
     Other = 0,
     PasswordNeeded = 1,     // encrypted file opened without or with a wrong password
@@ -30,6 +28,3 @@ private:
     TKVDbErrorCode m_code;
     QString m_message;
 };
-
-// Throws the error for a failed engine call; rc is the (extended) result code.
-[[noreturn]] void ThrowEngineError(sqlite3 *db, int rc);

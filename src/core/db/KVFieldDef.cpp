@@ -19,25 +19,6 @@ QString TKVFieldDef::ComparableSql() const
     return QuoteIdentifier(name);
 }
 
-QString TKVFieldDef::SqlType() const
-{
-    switch (type) {
-    case TKVFieldType::Text:
-    case TKVFieldType::Memo:
-        return QStringLiteral("TEXT");
-    case TKVFieldType::Boolean:
-    case TKVFieldType::Integer:
-    case TKVFieldType::Date:
-        return QStringLiteral("INTEGER");
-    case TKVFieldType::Time:
-    case TKVFieldType::Float:
-        return QStringLiteral("REAL");
-    case TKVFieldType::Blob:
-        return QStringLiteral("BLOB");
-    }
-    return {};
-}
-
 QVariant TKVFieldDef::ToStorage(const QVariant &value) const
 {
     if (value.isNull())

@@ -27,8 +27,6 @@ struct TKVFieldDef
     TKVFieldType type = TKVFieldType::Text;
     int size = 0; // characters of a Text field, 0 otherwise
 
-    // The SQL type of the stored column.
-    QString SqlType() const;
     bool IsText() const { return type == TKVFieldType::Text || type == TKVFieldType::Memo; }
     // The column as comparisons see it: a NULL text is the empty text, a NULL
     // boolean is False; other kinds stay NULL. Filters and their lookup

@@ -197,7 +197,7 @@ private:
         if (m_token.kind != TokenKind::Operator) {
             // A condition of its own: True or False.
             if (left.kind == Operand::Boolean)
-                return left.flag ? QStringLiteral("1") : QStringLiteral("0");
+                return left.flag ? QStringLiteral("(1 = 1)") : QStringLiteral("(1 = 0)");
             fail(describeMissingOperator());
         }
         const QString op = m_token.text;
@@ -274,7 +274,7 @@ private:
     {
         const Operand *field = fieldOf(left, right);
         if (!field)
-            return QStringLiteral("IFNULL(%1 %2 %3, 0)").arg(bindPlain(left), op, bindPlain(right));
+            return QStringLiteral("IFNULL(%1 %2 %3, 1 = 0)").arg(bindPlain(left), op, bindPlain(right));
 
         const TKVFieldDef &def = m_schema.Field(field->field);
         const Domain domain = domainOf(def);
@@ -291,7 +291,8 @@ private:
         }
         const QString sql = QStringLiteral("%1 %2 %3").arg(side(left, def, domain), op, side(right, def, domain));
         // Text and boolean sides are never NULL; a NULL value makes the comparison false.
-        return domain == Domain::Value ? QStringLiteral("IFNULL(%1, 0)").arg(sql) : QStringLiteral("(%1)").arg(sql);
+        // Truth values are comparisons, which both engines take as conditions.
+        return domain == Domain::Value ? QStringLiteral("IFNULL(%1, 1 = 0)").arg(sql) : QStringLiteral("(%1)").arg(sql);
     }
 
     QString bind(const QVariant &value)

@@ -24,7 +24,7 @@ class TKVTableSchema;
 
 struct TKVCondition
 {
-    QString sql = QStringLiteral("1"); // true for the empty filter
+    QString sql = QStringLiteral("1 = 1"); // true for the empty filter
     QVariantList params;               // for the ? in order
     std::vector<int> fields;           // the fields the condition reads
 };

@@ -5,3 +5,6 @@
 #define SQLITE_HAS_CODEC 1
 #endif
 #include <sqlite3.h>
+
+// Throws the error for a failed engine call; rc is the (extended) result code.
+[[noreturn]] void ThrowEngineError(sqlite3 *db, int rc);

@@ -8,18 +8,18 @@
 #include <QVariant>
 #include <QVariantList>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include <memory>
+
+class TKVEngineStatement;
 
 class TKVStatement
 {
 public:
-    TKVStatement(sqlite3 *db, const QString &sql);
+    // Made by TKVDatabase::Prepare.
+    explicit TKVStatement(std::unique_ptr<TKVEngineStatement> statement);
     ~TKVStatement();
     TKVStatement(TKVStatement &&other) noexcept;
     TKVStatement &operator=(TKVStatement &&other) noexcept;
-    TKVStatement(const TKVStatement &) = delete;
-    TKVStatement &operator=(const TKVStatement &) = delete;
 
     // QString binds as text, QByteArray as BLOB, bool as 0/1, whole numbers as
     // INTEGER, other numbers as REAL, an invalid or null QVariant as NULL.
@@ -41,8 +41,5 @@ public:
     QVariant Column(int column) const;
 
 private:
-    void check(int rc) const;
-
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_stmt = nullptr;
+    std::unique_ptr<TKVEngineStatement> m_statement;
 };

@@ -2,6 +2,7 @@
 
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
+#include "core/db/KVEngine.h"
 #include "core/db/KVGermanCollation.h"
 #include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTableSchema.h"
@@ -132,7 +133,7 @@ void TKVTable::loadKeys()
 void TKVTable::loadOrder()
 {
     TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY %2")
-                                              .arg(QuoteIdentifier(m_schema.Name()), m_schema.OrderBySql(*m_index)));
+                                              .arg(QuoteIdentifier(m_schema.Name()), m_schema.OrderBySql(*m_index, m_db.Dialect())));
     std::vector<qint64> order;
     order.reserve(m_order.size());
     while (statement.Step())
@@ -387,8 +388,9 @@ void TKVTable::throwRecordChanged() const
 
 void TKVTable::verifyVersion(const TKVRecord &seen)
 {
-    const QVariant stored = m_db.Value(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                           .arg(versionSql(), QuoteIdentifier(m_schema.Name())),
+    const QVariant stored = m_db.Value(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1%3")
+                                           .arg(versionSql(), QuoteIdentifier(m_schema.Name()),
+                                                m_db.Dialect().LockedRowCheck()),
                                        {seen.RowId()});
     if (!stored.isValid() || stored.toLongLong() != seen.Version())
         throwRecordChanged();
@@ -651,8 +653,9 @@ void TKVTable::assignToAll(int field, const QVariant &stored)
         verifyVersion(*m_cache.object(rowId));
     const QString column = QuoteIdentifier(m_schema.Field(field).name);
     const QString version = QuoteIdentifier(RowVersionColumn);
-    m_db.Execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = %3 + 1 WHERE (%4) AND %2 IS NOT ?")
-                     .arg(QuoteIdentifier(m_schema.Name()), column, version, m_condition.sql),
+    m_db.Execute(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = %3 + 1 WHERE (%4) AND %2 %5 ?")
+                     .arg(QuoteIdentifier(m_schema.Name()), column, version, m_condition.sql,
+                          m_db.Dialect().DiffersOperator()),
                  QVariantList{stored} + m_condition.params + QVariantList{stored});
     transaction.Commit();
 }
@@ -731,7 +734,7 @@ bool TKVTable::Locate(const QStringList &fields, const QVariantList &values, TKV
     TKVStatement statement = m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
                                               .arg(QuoteIdentifier(m_schema.Name()),
                                                    terms.join(QStringLiteral(" AND ")),
-                                                   m_schema.OrderBySql(*m_index)));
+                                                   m_schema.OrderBySql(*m_index, m_db.Dialect())));
     statement.BindAll(params);
     if (!statement.Step())
         return false;

@@ -4,6 +4,7 @@
 #include "core/db/KVCipherKey.h"
 #include "core/db/KVDatabase.h"
 #include "core/db/KVDbError.h"
+#include "core/db/KVEngine.h"
 #include "core/db/KVTableSchema.h"
 #include "core/db/KVTransaction.h"
 
@@ -15,41 +16,24 @@ namespace {
 
 QStringList tableColumns(const TKVDatabase &db, const QString &table)
 {
-    QStringList columns;
-    TKVStatement statement = db.Prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QuoteIdentifier(table)));
-    while (statement.Step())
-        columns << statement.Column(1).toString();
-    return columns;
-}
-
-QStringList indexesOf(const TKVDatabase &db, const QString &table, bool automatic)
-{
-    QStringList names;
-    TKVStatement statement = db.Prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ?1 AND (sql IS NULL) = ?2"));
-    statement.BindAll({table, automatic});
-    while (statement.Step())
-        names << statement.Column(0).toString();
-    return names;
+    return db.Engine().Columns(table);
 }
 
 void dropIndexes(const TKVDatabase &db, const QString &table)
 {
-    for (const QString &name : indexesOf(db, table, false))
+    for (const QString &name : db.Engine().CreatedIndexes(table))
         db.Execute(QStringLiteral("DROP INDEX %1").arg(QuoteIdentifier(name)));
 }
 
 void createIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
 {
-    for (const QString &statement : schema.CreateIndexesSql())
+    for (const QString &statement : schema.CreateIndexesSql(db.Dialect()))
         db.Execute(statement);
 }
 
 bool tableExists(const TKVDatabase &db, const QString &table)
 {
-    return db.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?1"), {table})
-               .toInt()
-           > 0;
+    return db.Engine().HasTable(table);
 }
 
 void removeFile(const QString &fileName)
@@ -69,19 +53,12 @@ QString rowVersionTrigger(const QString &table)
     return RowVersionColumn + QLatin1Char('_') + table;
 }
 
-bool triggerExists(const TKVDatabase &db, const QString &name)
-{
-    return db.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = ?1"), {name})
-               .toInt()
-           > 0;
-}
-
 } // namespace
 
 bool HasRowVersion(const TKVDatabase &db, const QString &table)
 {
     return tableColumns(db, table).contains(RowVersionColumn, Qt::CaseInsensitive)
-           && triggerExists(db, rowVersionTrigger(table));
+           && db.Engine().HasTrigger(table, rowVersionTrigger(table));
 }
 
 void AddRowVersion(const TKVDatabase &db, const QString &table)
@@ -91,16 +68,16 @@ void AddRowVersion(const TKVDatabase &db, const QString &table)
     TKVTransaction transaction(db);
     if (!tableColumns(db, table).contains(RowVersionColumn, Qt::CaseInsensitive))
         db.Execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER NOT NULL DEFAULT 0").arg(quotedTable, version));
-    if (!triggerExists(db, rowVersionTrigger(table)))
-        db.Execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE ON %2 FOR EACH ROW WHEN NEW.%3 IS OLD.%3 "
-                                  "BEGIN UPDATE %2 SET %3 = OLD.%3 + 1 WHERE rowid = NEW.rowid; END")
-                       .arg(QuoteIdentifier(rowVersionTrigger(table)), quotedTable, version));
+    if (!db.Engine().HasTrigger(table, rowVersionTrigger(table))) {
+        for (const QString &statement : db.Dialect().RowVersionTriggerSql(table, rowVersionTrigger(table), RowVersionColumn))
+            db.Execute(statement);
+    }
     transaction.Commit();
 }
 
 void AddMissingIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
 {
-    const QStringList present = indexesOf(db, schema.Name(), false);
+    const QStringList present = db.Engine().CreatedIndexes(schema.Name());
     const QStringList names = schema.IndexNames();
     if (std::all_of(names.begin(), names.end(), [&](const QString &name) { return present.contains(name, Qt::CaseInsensitive); }))
         return;
@@ -112,7 +89,7 @@ void AddMissingIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
 void CreateTable(const TKVDatabase &db, const TKVTableSchema &schema, const TKVTableProperties &properties)
 {
     TKVTransaction transaction(db);
-    db.Execute(schema.CreateTableSql());
+    db.Execute(schema.CreateTableSql(db.Dialect()));
     AddRowVersion(db, schema.Name());
     createIndexes(db, schema);
     WriteTableProperties(db, properties);
@@ -137,7 +114,7 @@ void UpgradeTable(const TKVDatabase &db, const TKVTableSchema &schema)
         db.Execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                        .arg(QuoteIdentifier(schema.Name()), QuoteIdentifier(oldTable)));
     }
-    db.Execute(schema.CreateTableSql());
+    db.Execute(schema.CreateTableSql(db.Dialect()));
     if (hadTable) {
         // Only names of the schema go into the statement, never the file's own.
         const QStringList oldColumns = tableColumns(db, oldTable);
@@ -160,13 +137,7 @@ void UpgradeTable(const TKVDatabase &db, const TKVTableSchema &schema)
 
 QStringList CheckIntegrity(const TKVDatabase &db)
 {
-    QStringList findings;
-    TKVStatement statement = db.Prepare(QStringLiteral("PRAGMA integrity_check"));
-    while (statement.Step())
-        findings << statement.Column(0).toString();
-    if (findings == QStringList{QStringLiteral("ok")})
-        findings.clear();
-    return findings;
+    return db.Engine().CheckIntegrity();
 }
 
 void RebuildIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
@@ -174,8 +145,7 @@ void RebuildIndexes(const TKVDatabase &db, const TKVTableSchema &schema)
     TKVTransaction transaction(db);
     dropIndexes(db, schema.Name());
     createIndexes(db, schema);
-    for (const QString &name : indexesOf(db, schema.Name(), true))
-        db.Execute(QStringLiteral("REINDEX %1").arg(QuoteIdentifier(name)));
+    db.Engine().RebuildEngineIndexes(schema.Name());
     transaction.Commit();
 }
 

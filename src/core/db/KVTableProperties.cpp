@@ -1,6 +1,7 @@
 #include "core/db/KVTableProperties.h"
 
 #include "core/db/KVDatabase.h"
+#include "core/db/KVEngine.h"
 #include "core/db/KVTransaction.h"
 
 #include <QMap>
@@ -13,11 +14,7 @@ const QString kUserVersion = QStringLiteral("UserVersion");
 const QString kLocale = QStringLiteral("Locale");
 const QString kDescription = QStringLiteral("Description");
 
-bool hasMetadata(const TKVDatabase &db)
-{
-    return db.Value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'kv_metadata'"))
-               .toInt() > 0;
-}
+const QString kMetadataTable = QStringLiteral("kv_metadata");
 
 } // namespace
 
@@ -25,7 +22,7 @@ TKVTableProperties ReadTableProperties(const TKVDatabase &db)
 {
     TKVTableProperties properties;
     properties.formatVersion.clear();
-    if (!hasMetadata(db))
+    if (!db.Engine().HasTable(kMetadataTable))
         return properties;
 
     QMap<QString, QString> values;
@@ -54,11 +51,10 @@ void WriteTableProperties(const TKVDatabase &db, const TKVTableProperties &prope
         {kLocale, QString::number(properties.locale)},
         {kDescription, properties.description},
     };
-    TKVStatement statement = db.Prepare(QStringLiteral("INSERT OR REPLACE INTO kv_metadata (key, value) VALUES (?1, ?2)"));
+    // Delete and insert: both engines know these alike, unlike their upserts.
     for (const auto &[key, value] : values) {
-        statement.Reset();
-        statement.BindAll({key, value});
-        statement.Execute();
+        db.Execute(QStringLiteral("DELETE FROM kv_metadata WHERE key = ?1"), {key});
+        db.Execute(QStringLiteral("INSERT INTO kv_metadata (key, value) VALUES (?1, ?2)"), {key, value});
     }
     transaction.Commit();
 }

@@ -1,5 +1,6 @@
 #include "core/db/KVTableSchema.h"
 
+#include "core/db/KVEngine.h"
 #include "core/db/KVGermanCollation.h"
 #include "core/db/KVRecord.h"
 
@@ -32,13 +33,15 @@ const TKVIndexDef *TKVTableSchema::FindIndex(const QString &name) const
     return nullptr;
 }
 
-QString TKVTableSchema::CreateTableSql() const
+QString TKVTableSchema::CreateTableSql(const TKVDialect &dialect) const
 {
     const QString &primary = PrimaryIndex().fields.front();
     QStringList columns;
+    if (!dialect.RowKeyColumn().isEmpty())
+        columns << dialect.RowKeyColumn();
     for (int i = 0; i < m_storedCount; ++i) {
         const TKVFieldDef &field = Field(i);
-        QString column = QuoteIdentifier(field.name) + QLatin1Char(' ') + field.SqlType();
+        QString column = QuoteIdentifier(field.name) + QLatin1Char(' ') + dialect.ColumnType(field.type);
         if (field.name == primary)
             column += QStringLiteral(" NOT NULL PRIMARY KEY");
         columns << column;
@@ -52,23 +55,24 @@ static bool sortsGerman(const TKVIndexDef &index, const TKVFieldDef &field)
     return field.IsText() && !index.name.isEmpty();
 }
 
-QString TKVTableSchema::indexTerms(const TKVIndexDef &index) const
+QString TKVTableSchema::indexTerms(const TKVIndexDef &index, const TKVDialect &dialect) const
 {
     QStringList terms;
     for (const QString &name : index.fields) {
         const TKVFieldDef &field = Field(FieldIndex(name));
         const bool german = sortsGerman(index, field);
-        terms << QuoteIdentifier(field.name) + (german ? QStringLiteral(" COLLATE ") + GermanCollationName : QString());
+        terms << QuoteIdentifier(field.name) + (german ? QStringLiteral(" COLLATE ") + GermanCollationName : QString())
+                     + dialect.NullsFirst();
     }
     return terms.join(QStringLiteral(", "));
 }
 
-QStringList TKVTableSchema::CreateIndexesSql() const
+QStringList TKVTableSchema::CreateIndexesSql(const TKVDialect &dialect) const
 {
     QStringList terms;
     for (const TKVIndexDef &index : m_indexes) {
         if (!index.name.isEmpty())
-            terms << indexTerms(index);
+            terms << indexTerms(index, dialect);
     }
     for (const QString &name : m_lookupFields)
         terms << Field(FieldIndex(name)).ComparableSql();
@@ -100,9 +104,9 @@ QStringList TKVTableSchema::IndexNames() const
     return names;
 }
 
-QString TKVTableSchema::OrderBySql(const TKVIndexDef &index) const
+QString TKVTableSchema::OrderBySql(const TKVIndexDef &index, const TKVDialect &dialect) const
 {
-    return indexTerms(index) + QStringLiteral(", rowid");
+    return indexTerms(index, dialect) + QStringLiteral(", rowid");
 }
 
 // As the engine orders: NULL first, text by its collation, numbers by value.

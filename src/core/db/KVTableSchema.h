@@ -14,6 +14,7 @@
 
 #include <vector>
 
+class TKVDialect;
 class TKVRecord;
 
 // Every write of a row counts this column of the row up; an update that finds
@@ -54,22 +55,22 @@ public:
     const TKVIndexDef &PrimaryIndex() const { return m_indexes.front(); }
     const TKVIndexDef *FindIndex(const QString &name) const;
 
-    QString CreateTableSql() const;
+    QString CreateTableSql(const TKVDialect &dialect) const;
     // Every index besides the primary one, which comes with the table: the
     // named sort indexes, the lookup and the covering indexes. Each statement
     // leaves an index that is there already as it is.
-    QStringList CreateIndexesSql() const;
+    QStringList CreateIndexesSql(const TKVDialect &dialect) const;
     // Their names, in the same order.
     QStringList IndexNames() const;
     // The ORDER BY terms that walk the index (ties by row number).
-    QString OrderBySql(const TKVIndexDef &index) const;
+    QString OrderBySql(const TKVIndexDef &index, const TKVDialect &dialect) const;
     // The same order in C++: below 0 when left comes first.
     int Compare(const TKVIndexDef &index, const TKVRecord &left, const TKVRecord &right) const;
     // The stored columns, comma-separated, in field order.
     QString ColumnListSql() const;
 
 private:
-    QString indexTerms(const TKVIndexDef &index) const;
+    QString indexTerms(const TKVIndexDef &index, const TKVDialect &dialect) const;
 
     QString m_name;
     std::vector<TKVFieldDef> m_fields;

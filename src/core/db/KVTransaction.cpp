@@ -1,6 +1,7 @@
 #include "core/db/KVTransaction.h"
 
 #include "core/db/KVDatabase.h"
+#include "core/db/KVEngine.h"
 
 #include <QStringLiteral>
 
@@ -12,7 +13,7 @@ TKVTransaction::TKVTransaction(const TKVDatabase &db)
     : m_db(db)
     , m_nested(db.InTransaction())
 {
-    m_db.Execute(m_nested ? QStringLiteral("SAVEPOINT ") + kSavepoint : QStringLiteral("BEGIN IMMEDIATE"));
+    m_db.Execute(m_nested ? QStringLiteral("SAVEPOINT ") + kSavepoint : m_db.Dialect().BeginWriting());
 }
 
 TKVTransaction::~TKVTransaction()

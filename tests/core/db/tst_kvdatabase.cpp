@@ -402,7 +402,7 @@ void TestKVDatabase::memoryFileStaysOffTheDisk()
         TKVMemoryFile table;
         TKVDatabase db;
         db.Open(table.Name(), {.create = true, .inMemory = true});
-        db.Execute(StudentTableSchema().CreateTableSql());
+        db.Execute(StudentTableSchema().CreateTableSql(db.Dialect()));
         TKVTransaction transaction(db); // with its journal
         db.Execute("INSERT INTO laufbahnempfehlung (ID, Name) VALUES ('1', ?)", {kPupil});
         transaction.Commit();

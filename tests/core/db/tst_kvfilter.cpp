@@ -17,8 +17,9 @@ class TestKVFilter : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase_data();
+    void init();
+    void cleanup();
     void selectsRows_data();
     void selectsRows();
     void refusesText_data();
@@ -26,15 +27,22 @@ private slots:
     void keepsFilterAfterRefusal();
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<TKVTestSchool> m_school;
     TKVDatabase m_db;
-    TKVTable *m_table = nullptr;
+    std::unique_ptr<TKVTable> m_table;
 };
 
-void TestKVFilter::initTestCase()
+void TestKVFilter::initTestCase_data()
 {
-    QVERIFY(m_dir.isValid());
-    m_db.Open(CreateSchoolFile(m_dir.path()));
+    AddEngineRows();
+}
+
+void TestKVFilter::init()
+{
+    QFETCH_GLOBAL(bool, server);
+    KV_REQUIRE_ENGINE(server);
+    m_school = std::make_unique<TKVTestSchool>(server);
+    m_school->Open(m_db);
     const QVariant null;
     // Anton agrees in every stage; Berta's parents wish another form; Cäsar has
     // an empty text in one stage field and NULL in the other; Dora registered
@@ -52,13 +60,15 @@ void TestKVFilter::initTestCase()
                      {"EM_SF", "RS"}, {"AM_SF", "HS"}});
     InsertRow(m_db, {{"ID", "5"}, {"Name", "Emil"}, {"M", 1}, {"Schuljahr", null}, {"Klasse", "4b"},
                      {"Stufe", 3}, {"SNR", 7}});
-    m_table = new TKVTable(m_db, StudentTableSchema(), this);
+    m_table = std::make_unique<TKVTable>(m_db, StudentTableSchema());
     m_table->Open();
 }
 
-void TestKVFilter::cleanupTestCase()
+void TestKVFilter::cleanup()
 {
-    m_table->Close();
+    m_table.reset();
+    m_db.Close();
+    m_school.reset();
 }
 
 void TestKVFilter::selectsRows_data()

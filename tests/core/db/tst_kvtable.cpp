@@ -38,7 +38,11 @@ QStringList madeIndexes(const TKVDatabase &db)
 
 QString markedIds(const TKVDatabase &db)
 {
-    return db.Value("SELECT group_concat(ID) FROM (SELECT ID FROM laufbahnempfehlung WHERE M = 1 ORDER BY ID)").toString();
+    TKVStatement statement = db.Prepare("SELECT ID FROM laufbahnempfehlung WHERE M = 1 ORDER BY ID");
+    QStringList ids;
+    while (statement.Step())
+        ids << statement.Column(0).toString();
+    return ids.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -48,6 +52,7 @@ class TestKVTable : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
     void sortsGerman();
@@ -70,21 +75,27 @@ private slots:
     void retriesLockedTable();
     void deletes();
     void bulkChangeIsOneTransaction();
+    void failedPostInBulkChangeKeepsTheOthers();
     void refusesWritesWhenReadOnly();
 
 private:
     void addClass();
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_file;
+    std::unique_ptr<TKVTestSchool> m_school;
     TKVDatabase m_db;
     std::unique_ptr<TKVTable> m_table;
 };
 
+void TestKVTable::initTestCase_data()
+{
+    AddEngineRows();
+}
+
 void TestKVTable::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    m_file = CreateSchoolFile(m_dir->path());
-    m_db.Open(m_file);
+    QFETCH_GLOBAL(bool, server);
+    KV_REQUIRE_ENGINE(server);
+    m_school = std::make_unique<TKVTestSchool>(server);
+    m_school->Open(m_db);
     m_table = std::make_unique<TKVTable>(m_db, StudentTableSchema());
 }
 
@@ -92,6 +103,7 @@ void TestKVTable::cleanup()
 {
     m_table.reset();
     m_db.Close();
+    m_school.reset();
 }
 
 // Two classes, IDs in an order of their own, pupil numbers in a third.
@@ -421,7 +433,7 @@ void TestKVTable::detectsForeignChange()
 {
     addClass();
     TKVDatabase other;
-    other.Open(m_file);
+    m_school->Open(other);
     m_table->Open(); // on ID a
 
     // Changed between Edit and Post: nothing is overwritten.
@@ -472,7 +484,7 @@ void TestKVTable::detectsEveryForeignWriteBetweenEditAndPost()
     QFETCH(QString, write);
     addClass();
     TKVDatabase other;
-    other.Open(m_file);
+    m_school->Open(other);
     TKVTable theirs(other, StudentTableSchema());
     theirs.Open(); // both on ID a
     m_table->Open();
@@ -517,12 +529,15 @@ void TestKVTable::detectsEveryForeignWriteBetweenEditAndPost()
 // first writable open gives it the version.
 void TestKVTable::olderFileGetsRowVersionAndIndexesAtWritableOpen()
 {
+    QFETCH_GLOBAL(bool, server);
+    if (server)
+        QSKIP("Tabellen älterer Versionen gibt es nur als Datei.");
     QTemporaryDir dir;
     const QString file = dir.filePath("Laufbahnempfehlung.dat");
     {
         TKVDatabase db;
         db.Open(file, {.create = true});
-        db.Execute(StudentTableSchema().CreateTableSql());
+        db.Execute(StudentTableSchema().CreateTableSql(db.Dialect()));
         WriteTableProperties(db, TKVTableProperties());
         InsertRow(db, {{"ID", "a"}, {"Name", "Zander"}, {"Vorname", "Paul"}});
     }
@@ -559,7 +574,7 @@ void TestKVTable::assignsToAllRecordsOfTheFilter()
 {
     addClass();
     TKVDatabase other;
-    other.Open(m_file);
+    m_school->Open(other);
     other.Execute("UPDATE laufbahnempfehlung SET M = 1 WHERE ID = 'c'");
     const qint64 markedBefore = versionOf(m_db, "c");
     m_table->Open();
@@ -608,14 +623,15 @@ void TestKVTable::retriesLockedTable()
 {
     addClass();
     TKVDatabase other;
-    other.Open(m_file);
+    m_school->Open(other);
     ShortenBusyTimeout(m_db);
     m_table->Open();
     m_table->Edit();
     m_table->SetFieldValue("Vorname", "Peter");
 
+    // The same row: the server locks rows, the file the whole table.
     auto lock = std::make_unique<TKVTransaction>(other);
-    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zimmer' WHERE ID = 'b'");
+    other.Execute("UPDATE laufbahnempfehlung SET Name = 'Zimmer' WHERE ID = 'a'");
     QList<TKVDbErrorCode> seen;
     m_table->OnPostError = [&](TKVTable &, const TKVDbError &error) {
         seen << error.Code();
@@ -625,7 +641,7 @@ void TestKVTable::retriesLockedTable()
     QVERIFY(m_table->Post());
     QCOMPARE(seen, QList<TKVDbErrorCode>{TKVDbErrorCode::TableLocked});
     QCOMPARE(other.Value("SELECT Vorname FROM laufbahnempfehlung WHERE ID = 'a'").toString(), QStringLiteral("Peter"));
-    QCOMPARE(storedName(other, "b"), QString::fromUtf8("Özil"));
+    QCOMPARE(storedName(other, "a"), QStringLiteral("Zander"));
 }
 
 void TestKVTable::deletes()
@@ -672,10 +688,29 @@ void TestKVTable::bulkChangeIsOneTransaction()
     QCOMPARE(m_table->FieldValue("M"), QVariant());
 }
 
+// Within a bulk change a refused record costs only itself, on the server too.
+void TestKVTable::failedPostInBulkChangeKeepsTheOthers()
+{
+    addClass();
+    m_table->Open();
+    m_table->OnPostError = [](TKVTable &, const TKVDbError &) { return TKVErrorAction::Abort; };
+    TKVTransaction bulk(m_db);
+    for (const QString id : {"x", "a", "y"}) {
+        m_table->Insert();
+        m_table->SetFieldValue("ID", id);
+        m_table->SetFieldValue("Name", "Neu");
+        if (!m_table->Post())
+            m_table->Cancel();
+    }
+    bulk.Commit();
+    QCOMPARE(m_db.Value("SELECT count(*) FROM laufbahnempfehlung WHERE Name = 'Neu'").toInt(), 2);
+    QCOMPARE(storedName(m_db, "a"), QStringLiteral("Zander"));
+}
+
 void TestKVTable::refusesWritesWhenReadOnly()
 {
     addClass();
-    m_db.Open(m_file, {.readOnly = true});
+    m_school->Open(m_db, {.readOnly = true});
     QVERIFY(m_db.ReadOnly());
     TKVTable table(m_db, StudentTableSchema());
     table.Open();
