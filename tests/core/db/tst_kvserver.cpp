@@ -247,7 +247,7 @@ void TestKVServer::keepsTheTableInShape()
     RebuildIndexes(m_db, StudentTableSchema());
     QStringList indexes = m_db.Engine().CreatedIndexes(StudentTableName);
     indexes.sort();
-    const QStringList expected{"ixgeschlecht", "ixklasse", "ixname", "ixschuelernr", "kv_m", "kv_schuljahr"};
+    const QStringList expected{"ixgeschlecht", "ixklasse", "ixname", "ixschuelernr", "kv_m", "kv_schuljahr", "kv_statistik"};
     QCOMPARE(indexes, expected);
 
     UpgradeTable(m_db, StudentTableSchema());
