@@ -1,6 +1,7 @@
 #pragma once
 // What the database benchmarks share: names as a German school has them
-// (with umlauts and names from elsewhere) and the process's peak memory.
+// (with umlauts and names from elsewhere), a justification, the school forms
+// and the process's peak memory.
 
 #include <QByteArray>
 #include <QFile>
@@ -19,6 +20,13 @@ inline const QStringList kFirstNames = QString::fromUtf8(
     "Ben Paul Jonas Elias Leon Finn Noah Luis Lukas Felix Maximilian Henry Emil Anton Jakob Theo Moritz Jan Tim "
     "Mia Emma Hannah Sofia Anna Emilia Lina Marie Lea Mila Clara Leni Ella Frieda Ida Lotta Amélie Zoé Jürgen "
     "Sören Björn Jörg Uwe Özge Ümit Aylin Merve Chloé Renée Ängla").split(' ');
+
+// A justification of a realistic length and the school forms a recommendation names.
+inline const QString kJustification = QString::fromUtf8(
+    "Die Schülerin arbeitet konzentriert und ausdauernd, ihre Leistungen in Deutsch und Mathematik sind "
+    "überdurchschnittlich. Sie beteiligt sich rege am Unterricht und übernimmt Verantwortung in der Klasse. ")
+                                          .repeated(3);
+inline const QStringList kSchoolForms{"HS", "RS", "GY", "GE", "OS"};
 
 // The largest resident size so far, in KiB (Linux); -1 where unknown.
 inline qint64 peakMemoryKb()

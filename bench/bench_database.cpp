@@ -65,11 +65,6 @@ void generate(const QString &file)
     CreateTable(db, StudentTableSchema(), properties);
 
     QRandomGenerator random(4711);
-    const QString justification = QString::fromUtf8(
-        "Die Schülerin arbeitet konzentriert und ausdauernd, ihre Leistungen in Deutsch und Mathematik sind "
-        "überdurchschnittlich. Sie beteiligt sich rege am Unterricht und übernimmt Verantwortung in der Klasse. ")
-                                      .repeated(3);
-    const QStringList forms{"HS", "RS", "GY", "GE", "OS"};
     TKVTransaction transaction(db);
     TKVStatement insert = db.Prepare(QStringLiteral(
         "INSERT INTO laufbahnempfehlung (ID, M, SNR, Schuljahr, Name, Vorname, Geschlecht, Geburtsdatum, Ort, Stufe, "
@@ -96,11 +91,11 @@ void generate(const QString &file)
             level,
             QStringLiteral("%1%2").arg(level).arg(QChar('a' + random.bounded(4))),
             grades,
-            grade4 ? QVariant(justification) : QVariant(),
-            grade4 ? QVariant(forms[random.bounded(forms.size())]) : QVariant(),
-            grade4 ? QVariant(forms[random.bounded(forms.size())]) : QVariant(),
-            grade4 ? QVariant(forms[random.bounded(forms.size())]) : QVariant(),
-            grade4 && random.bounded(3) ? QVariant(forms[random.bounded(forms.size())]) : QVariant(),
+            grade4 ? QVariant(kJustification) : QVariant(),
+            grade4 ? QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]) : QVariant(),
+            grade4 ? QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]) : QVariant(),
+            grade4 ? QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]) : QVariant(),
+            grade4 && random.bounded(3) ? QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]) : QVariant(),
         });
         insert.Execute();
     }

@@ -81,11 +81,6 @@ void fillSeed(const TKVDatabase &db)
     db.Execute(QStringLiteral("CREATE TEMP TABLE seed (M, SNR, Name, Vorname, Geschlecht, Geburtsdatum, Stufe, "
                               "Klasse, Zensuren, Beurteilung, HJ_SF, EW_SF, EM_SF, AM_SF, Staat, EW_Schule, AM_Schule)"));
     QRandomGenerator random(4711);
-    const QString justification = QString::fromUtf8(
-        "Die Schülerin arbeitet konzentriert und ausdauernd, ihre Leistungen in Deutsch und Mathematik sind "
-        "überdurchschnittlich. Sie beteiligt sich rege am Unterricht und übernimmt Verantwortung in der Klasse. ")
-                                      .repeated(3);
-    const QStringList forms{"HS", "RS", "GY", "GE", "OS"};
     TKVStatement insert = db.Prepare(QStringLiteral("INSERT INTO seed VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, "
                                                     "?11, ?12, ?13, ?14, ?15, ?16, ?17)"));
     // The secondary schools of a district.
@@ -100,7 +95,7 @@ void fillSeed(const TKVDatabase &db)
         QByteArray grades(320, '\0');
         for (char &byte : grades)
             byte = char(random.bounded(256));
-        const auto form = [&] { return QVariant(forms[random.bounded(forms.size())]); };
+        const auto form = [&] { return QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]); };
         insert.Reset();
         insert.BindAll({
             random.bounded(10) == 0,
@@ -112,7 +107,7 @@ void fillSeed(const TKVDatabase &db)
             level,
             QStringLiteral("%1%2").arg(level).arg(QChar('a' + random.bounded(4))),
             grades,
-            grade4 ? QVariant(justification) : QVariant(),
+            grade4 ? QVariant(kJustification) : QVariant(),
             grade4 ? form() : QVariant(),
             grade4 ? form() : QVariant(),
             grade4 ? form() : QVariant(),
