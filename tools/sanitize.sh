@@ -14,14 +14,13 @@ cd "$(dirname "$0")/.."
 source tools/setup.sh
 
 sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
-if [ ! -f build-asan/build.ninja ]; then
-    # -O1 keeps the build and the tests fast enough while the reports stay readable.
-    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-        -DCMAKE_CXX_FLAGS="$sanitizers" \
-        -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-        -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers"
-fi
+# -O1 keeps the build and the tests fast enough while the reports stay readable.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS="$sanitizers" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
+    -DKV_FAULT_TEST_TIMEOUT=900 >/dev/null
 start=$(date +%s)
 nice -n 19 cmake --build build-asan
 echo "build: $(( $(date +%s) - start )) s"
@@ -35,6 +34,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=23"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
 start=$(date +%s)
 status=0
-nice -n 19 ctest --test-dir build-asan --output-on-failure "$@" || status=$?
+nice -n 19 ctest --test-dir build-asan --output-on-failure -LE faults "$@" || status=$?
+# The fault scenarios run the program under strace, where LeakSanitizer cannot
+# work; they look for bad accesses and undefined behaviour only.
+ASAN_OPTIONS="${ASAN_OPTIONS/detect_leaks=1/detect_leaks=0}" \
+    nice -n 19 ctest --test-dir build-asan --output-on-failure -L faults "$@" || status=$?
 echo "tests: $(( $(date +%s) - start )) s"
 exit $status

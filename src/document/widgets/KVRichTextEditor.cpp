@@ -21,6 +21,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 // The editor measures in pixels of 96 dpi, the document in twips.
@@ -380,8 +382,9 @@ void KVRichTextEditor::addEditEntries(QMenu &menu)
     const bool editable = !m_edit->isReadOnly();
     const bool selection = m_edit->textCursor().hasSelection();
     const auto entry = [this, &menu](const QString &text, void (QTextEdit::*command)(), bool enabled) {
+        // std::invoke rather than `m_edit->*command`: GCC 12's vptr check misreads the latter in a lambda.
         menu.addAction(text, this, [this, command] {
-            (m_edit->*command)();
+            std::invoke(command, m_edit);
             setModified(true);
         })->setEnabled(enabled);
     };
