@@ -9,6 +9,10 @@
 // Then the serial PDF as the program writes it, on as many workers as the
 // processors it may run on (taskset -c 0 for one): wall and processor time,
 // so that one worker and two can be compared on a busy machine too.
+//
+// "bench_pdfpaint <pupils> odt FILE" writes the same merged bodies as one
+// OpenDocument text, each pupil from a new page, for the comparison by hand
+// with LibreOffice converting that text to PDF.
 
 #include "KVBenchForms.h"
 
@@ -24,6 +28,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextDocumentWriter>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -159,6 +166,24 @@ void serialPdf(const KVDocument &form, const QString &file)
                 pdf.pageCount(), written ? "" : ", NOT WRITTEN");
 }
 
+bool writeOdt(const KVDocument &form, const QString &file)
+{
+    PupilResolver resolver;
+    KVSerialMerge merge(form);
+    QTextDocument all;
+    QTextCursor cursor(&all);
+    for (int i = 0; i < kPupils; ++i) {
+        resolver.pupil = i;
+        if (i > 0) {
+            QTextBlockFormat newPage;
+            newPage.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            cursor.insertBlock(newPage);
+        }
+        cursor.insertFragment(QTextDocumentFragment(merge.merge(resolver).body()));
+    }
+    return QTextDocumentWriter(file, "odf").write(&all);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -173,6 +198,8 @@ int main(int argc, char **argv)
         serialPdf(*form, dir.filePath(QStringLiteral("serial.pdf")));
         return 0;
     }
+    if (argc > 3 && qstrcmp(argv[2], "odt") == 0)
+        return writeOdt(*form, QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
     std::vector<double> ratios;
     Run ours;
