@@ -348,7 +348,8 @@ QStringList TdmData::distinctValues(const QString &field, const QString &schoolY
         sql += QStringLiteral(" WHERE IFNULL(Schuljahr, '') = ?1");
         params << schoolYear;
     }
-    sql += QStringLiteral(" GROUP BY 1 ORDER BY 1 COLLATE GERMAN");
+    // The server takes "1 COLLATE" for a number, not for the first column.
+    sql += QStringLiteral(" GROUP BY 1 ORDER BY ") + column + QStringLiteral(" COLLATE GERMAN");
     TKVStatement statement = m_db.Prepare(sql);
     statement.BindAll(params);
     QStringList values;

@@ -46,7 +46,7 @@ TfrmDBSelect::TfrmDBSelect(TdmData &data, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(tvSchulen, 1);
     layout->addLayout(buttons);
-    resize(460, 320);
+    resize(640, 320);
 
     auto *menu = new QMenu(this);
     QAction *acSelect = menu->addAction(QStringLiteral("Datenbank auswählen"), this, &QDialog::accept);
@@ -78,12 +78,13 @@ void TfrmDBSelect::readList()
     // A server that cannot be reached shows why, and the rest of the list stays.
     for (const QString &name : TdmData::SchoolNames(KVProg().DataFolder())) {
         const TKVSchoolTable table = TKVSchoolTable::Of(JoinPath(KVProg().DataFolder(), name));
-        QString where = table.Exists() ? table.EngineText() : QString();
-        if (const QString why = table.Unreachable(); table.OnServer() && !why.isEmpty())
-            where += QStringLiteral(": ") + why;
+        const QString why = table.OnServer() ? table.Unreachable() : QString();
+        const QString where = !why.isEmpty() ? why : table.Exists() ? table.EngineText() : QString();
         auto *item = new QTreeWidgetItem(tvSchulen, QStringList{name, where});
         item->setIcon(0, icon);
-        item->setToolTip(1, where);
+        if (!why.isEmpty())
+            item->setIcon(1, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setToolTip(1, why.isEmpty() ? where : table.EngineText() + QStringLiteral("\n") + why);
     }
     tvSchulen->resizeColumnToContents(0);
     if (tvSchulen->topLevelItemCount() > 1)

@@ -328,6 +328,7 @@ void TestServerSchool::commandsWorkOnAServerSchool()
     QCOMPARE(run({QStringLiteral("server-move"), QStringLiteral("--school"), kSample, QStringLiteral("--to"), serverUrl()}).exitCode, 0);
     const Run onServer = run(arguments + QStringList{target});
     QVERIFY2(onServer.exitCode == 0, qPrintable(onServer.err));
+    QVERIFY2(!onServer.err.contains(QStringLiteral("Fehler")), qPrintable(onServer.err)); // the school years, say
     QVERIFY(QFileInfo(target).size() > 0);
     if (output.endsWith(QLatin1String(".xml")))
         QCOMPARE(QFileInfo(target).size(), fileSize);
