@@ -162,11 +162,12 @@ void TdmData::renewKey(const QString &file, const TKVOpenOptions &options)
     m_db.Open(file, options);
 }
 
-void TdmData::showOpenError()
+void TdmData::showOpenError(const QString &reason)
 {
     showTask(TKVPromptIcon::Error, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"),
              QStringLiteral("Die ausgewählte Datenbank <b>") + m_prog.DatabaseName
                  + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus anderen Gründen nicht geöffnet werden.\r\n\r\n")
+                 + (reason.isEmpty() ? QString() : reason.toHtmlEscaped() + QStringLiteral("\r\n\r\n"))
                  + QStringLiteral("Abhilfe:</b></b>")
                  + QStringLiteral("• Wählen Sie eine andere Datenbank<br>(<i>Datei>Schule auswählen</i>)<br><br>")
                  + QStringLiteral("• Geben Sie ein gültiges Datenbankkennwort ein<br><br>")
@@ -203,6 +204,7 @@ bool TdmData::OpenSchool(bool exclusive)
     }
     CloseSchool();
     bool opened = false;
+    QString reason;
     try {
         const TKVSchoolTable table = TKVSchoolTable::Of(DatabaseFolder());
         if (!table.File().isEmpty())
@@ -224,12 +226,13 @@ bool TdmData::OpenSchool(bool exclusive)
             m_table->Open();
             opened = true;
         }
-    } catch (const TKVDbError &) {
+    } catch (const TKVDbError &error) {
         opened = false;
+        reason = error.Message();
     }
     if (!opened) {
         CloseSchool();
-        showOpenError();
+        showOpenError(reason);
         m_prog.DatabaseName.clear();
         return false;
     }

@@ -91,7 +91,8 @@ signals:
 private:
     bool openDatabase(const TKVSchoolTable &table, bool exclusive);
     void renewKey(const QString &file, const TKVOpenOptions &options);
-    void showOpenError();
+    // reason: the engine's own words (a server not reachable, say); may be empty.
+    void showOpenError(const QString &reason);
     void loadOpenedSchool();
     void installTableEvents();
     void newRecord(TKVTable &table);

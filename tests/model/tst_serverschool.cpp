@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -105,6 +106,8 @@ private slots:
     void commandsWorkOnAServerSchool_data();
     void commandsWorkOnAServerSchool();
     void backupOfAServerSchoolRestoresAsAFileSchool();
+    void passwordIsAskedAndNeverWritten_data();
+    void passwordIsAskedAndNeverWritten();
     void killedMoveLeavesTheSchoolAsItWas_data();
     void killedMoveLeavesTheSchoolAsItWas();
 
@@ -115,7 +118,9 @@ private:
         QString out;
         QString err;
     };
-    Run run(const QStringList &arguments, const QStringList &prefix = {});
+    // prefix: a program the run goes through (strace); input: what is typed on the terminal.
+    Run run(const QStringList &arguments, const QStringList &prefix = {}, const QStringList &environment = {},
+            const QString &input = {});
     QString data() const { return JoinPath(m_dir->path(), QStringLiteral("Daten")); }
     QString folder(const QString &school) const { return JoinPath(data(), school); }
     // A schema of its own for each move; dropped at the end.
@@ -144,17 +149,25 @@ void TestServerSchool::init()
         QCOMPARE(run({QStringLiteral("schools")}).exitCode, 0);
 }
 
-TestServerSchool::Run TestServerSchool::run(const QStringList &arguments, const QStringList &prefix)
+TestServerSchool::Run TestServerSchool::run(const QStringList &arguments, const QStringList &prefix,
+                                            const QStringList &environment, const QString &input)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), m_dir->path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), JoinPath(m_dir->path(), QStringLiteral(".config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), JoinPath(m_dir->path(), QStringLiteral(".local/share")));
+    for (const QString &setting : environment)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     QProcess program;
     program.setProcessEnvironment(env);
-    program.setStandardInputFile(QProcess::nullDevice());
+    if (input.isEmpty())
+        program.setStandardInputFile(QProcess::nullDevice());
     QStringList command = prefix + QStringList{QStringLiteral(KV_PROGRAM), QStringLiteral("--data-folder"), data()} + arguments;
     program.start(command.takeFirst(), command);
+    if (!input.isEmpty()) {
+        program.write(input.toUtf8());
+        program.closeWriteChannel();
+    }
     Run result;
     if (!program.waitForFinished(180000)) {
         program.kill();
@@ -248,9 +261,12 @@ void TestServerSchool::serverFileMakesAServerSchool()
     QCOMPARE(info.exitCode, 0);
     QVERIFY2(info.out.contains(QStringLiteral("Speicherort: Server ")), qPrintable(info.out));
     QVERIFY2(info.out.contains(QStringLiteral("Schuljahre: 2003/2004")), qPrintable(info.out));
-    const Run far = run({QStringLiteral("info"), QStringLiteral("--school"), QStringLiteral("Fern")});
-    QCOMPARE(far.exitCode, 1);
-    QVERIFY2(far.err.contains(QStringLiteral("ist nicht erreichbar")), qPrintable(far.err));
+    // Both ways of opening a school tell the server's reason.
+    for (const QString &command : {QStringLiteral("info"), QStringLiteral("stats")}) {
+        const Run far = run({command, QStringLiteral("--school"), QStringLiteral("Fern")});
+        QCOMPARE(far.exitCode, 1);
+        QVERIFY2(far.err.contains(QStringLiteral("Der Datenbankserver 127.0.0.1:1 ist nicht erreichbar")), qPrintable(far.err));
+    }
 }
 
 void TestServerSchool::movesTheSampleSchoolBothWays()
@@ -347,6 +363,38 @@ void TestServerSchool::backupOfAServerSchoolRestoresAsAFileSchool()
     QVERIFY(!TKVSchoolTable::Of(copy).OnServer());
     QVERIFY(!QFile::exists(JoinPath(copy, SchoolServerFile)));
     QCOMPARE(schoolRows(copy), before);
+}
+
+void TestServerSchool::passwordIsAskedAndNeverWritten_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QStringList school{QStringLiteral("--school"), kSample};
+    // info opens the table itself, export-xml through the data module.
+    QTest::newRow("info") << (QStringList{QStringLiteral("info")} + school);
+    QTest::newRow("export-xml") << (QStringList{QStringLiteral("export-xml")} + school
+                                    + QStringList{QStringLiteral("-o"), JoinPath(QDir::tempPath(), QStringLiteral("kv-serverschool-%1.xml").arg(QCoreApplication::applicationPid()))});
+}
+
+void TestServerSchool::passwordIsAskedAndNeverWritten()
+{
+    QFETCH(QStringList, arguments);
+    QCOMPARE(run({QStringLiteral("server-move"), QStringLiteral("--school"), kSample, QStringLiteral("--to"), serverUrl()}).exitCode, 0);
+    QFile pgpass(qEnvironmentVariable("PGPASSFILE"));
+    QVERIFY(pgpass.open(QIODevice::ReadOnly));
+    const QString password = QString::fromUtf8(pgpass.readAll()).trimmed().section(QLatin1Char(':'), 4);
+    QVERIFY(password.size() > 8);
+    // Without libpq's sources the program asks; a wrong password opens nothing.
+    const QStringList noSources{QStringLiteral("PGPASSFILE=/nonexistent"), QStringLiteral("PGPASSWORD=")};
+    QCOMPARE(run(arguments, {}, noSources, QStringLiteral("falsch\n")).exitCode, 1);
+    const Run asked = run(arguments, {}, noSources, password + QStringLiteral("\n"));
+    QVERIFY2(asked.exitCode == 0, qPrintable(asked.err));
+    // Nothing the program wrote holds it: data folder, settings, home.
+    QDirIterator files(m_dir->path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(!file.readAll().contains(password.toUtf8()), qPrintable(file.fileName()));
+    }
 }
 
 void TestServerSchool::killedMoveLeavesTheSchoolAsItWas_data()
