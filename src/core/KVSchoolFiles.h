@@ -1,11 +1,13 @@
 #pragma once
-// The files of a school's folder that hold its data: the pupils' table, the
-// school's settings and its text modules. The rest of the folder (forms,
+// The files of a school's folder that hold its data: the pupils' table (or
+// server.ini, where it lives on a server), the school's settings and its text
+// modules. The rest of the folder (forms,
 // letterhead, own templates) holds the school's documents.
 
 #include <QString>
 
 inline const QString SchoolTableFile = QStringLiteral("Laufbahnempfehlung.dat");
+inline const QString SchoolServerFile = QStringLiteral("server.ini");
 inline const QString SchoolSettingsFile = QStringLiteral("schule.ini");
 inline const QString SchoolTextModulesFile = QStringLiteral("textbausteine.tbs");
 
@@ -14,6 +16,7 @@ inline const QString SchoolTextModulesFile = QStringLiteral("textbausteine.tbs")
 inline bool IsSchoolDataFile(const QString &name)
 {
     return name.startsWith(SchoolTableFile, Qt::CaseInsensitive)
+        || name.compare(SchoolServerFile, Qt::CaseInsensitive) == 0
         || name.compare(SchoolSettingsFile, Qt::CaseInsensitive) == 0
         || name.compare(SchoolTextModulesFile, Qt::CaseInsensitive) == 0;
 }

@@ -123,7 +123,7 @@ int ExportXml(const TdmData &data, const QString &schoolYear, const QString &fil
 {
     try {
         const QString all = QStringLiteral("<alle>");
-        QStringList terms{QStringLiteral("1")};
+        QStringList terms{QStringLiteral("1 = 1")}; // a truth on both engines; the server has no number as condition
         QVariantList params;
         if (schoolYear.compare(all, Qt::CaseInsensitive) != 0) {
             terms << QStringLiteral("IFNULL(Schuljahr, '') = ?");

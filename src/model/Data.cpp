@@ -7,6 +7,7 @@
 #include "core/KVSchoolFiles.h"
 #include "core/db/KVDbError.h"
 #include "core/db/KVFilter.h"
+#include "core/db/KVSchoolTable.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTransaction.h"
@@ -28,15 +29,15 @@ namespace {
 
 TdmData *g_data = nullptr;
 
-// Opens the table file of school with the password in options, asking for
-// another as long as one is typed. The password that opened it; none when
-// nothing was typed. Throws TKVDbError for every other failure.
-std::optional<QString> openWithPassword(TKVProg &prog, TKVDatabase &db, const QString &file, TKVOpenOptions options,
-                                        const QString &school)
+// Opens the table of school (its file, or its server) with the password in
+// options, asking for another as long as one is typed. The password that
+// opened it; none when nothing was typed. Throws TKVDbError for every other failure.
+std::optional<QString> openWithPassword(TKVProg &prog, TKVDatabase &db, const TKVSchoolTable &table,
+                                        TKVOpenOptions options, const QString &school)
 {
     for (;;) {
         try {
-            db.Open(file, options);
+            table.Open(db, options);
             return options.password;
         } catch (const TKVDbError &error) {
             if (error.Code() != TKVDbErrorCode::PasswordNeeded)
@@ -95,8 +96,7 @@ QString TdmData::DatabaseFolder() const
 
 QString TdmData::TableFileOf(const QString &folder)
 {
-    const QString name = RealFileName(JoinPath(folder, SchoolTableFile));
-    return name.isEmpty() ? QString() : JoinPath(folder, name);
+    return TKVSchoolTable::Of(folder).File();
 }
 
 QStringList TdmData::SchoolNames(const QString &dataFolder)
@@ -117,30 +117,33 @@ void TdmData::RemoveStaleSideFiles(const QString &dataFolder)
             RemoveSideFiles(file);
 }
 
-QString TdmData::knownPassword(const QString &file) const
-{
-    return m_passwords.value(QFileInfo(file).absoluteFilePath());
-}
-
-void TdmData::RememberPassword(const QString &tableFile, const QString &password)
+void TdmData::RememberPassword(const QString &table, const QString &password)
 {
     if (!password.isEmpty())
-        m_passwords.insert(QFileInfo(tableFile).absoluteFilePath(), password);
+        m_passwords.insert(QFileInfo(table).absoluteFilePath(), password);
 }
 
-bool TdmData::openDatabase(const QString &file, bool exclusive)
+std::optional<QString> TdmData::OpenTable(TKVDatabase &db, const TKVSchoolTable &table, TKVOpenOptions options,
+                                          const QString &school)
+{
+    options.password = m_passwords.value(table.Key());
+    const std::optional<QString> password = openWithPassword(m_prog, db, table, options, school);
+    if (password)
+        RememberPassword(table.Key(), *password);
+    return password;
+}
+
+bool TdmData::openDatabase(const TKVSchoolTable &table, bool exclusive)
 {
     TKVOpenOptions options;
     options.readOnly = m_prog.ReadOnly;
     options.exclusive = exclusive;
-    options.password = knownPassword(file);
-    const std::optional<QString> password = openWithPassword(m_prog, m_db, file, options, m_prog.DatabaseName);
+    const std::optional<QString> password = OpenTable(m_db, table, options, m_prog.DatabaseName);
     if (!password)
         return false;
-    RememberPassword(file, *password);
     if (m_db.UsesOldKey() && !m_db.ReadOnly()) {
         options.password = *password;
-        renewKey(file, options);
+        renewKey(table.File(), options);
     }
     return true;
 }
@@ -159,11 +162,12 @@ void TdmData::renewKey(const QString &file, const TKVOpenOptions &options)
     m_db.Open(file, options);
 }
 
-void TdmData::showOpenError()
+void TdmData::showOpenError(const QString &reason)
 {
     showTask(TKVPromptIcon::Error, QStringLiteral("Datenbank konnte nicht geöffnet werden (Fehler 200)"),
              QStringLiteral("Die ausgewählte Datenbank <b>") + m_prog.DatabaseName
                  + QStringLiteral("</b> wurde nicht gefunden, ist beschädigt, durch ein Kennwort geschützt oder konnte aus anderen Gründen nicht geöffnet werden.\r\n\r\n")
+                 + (reason.isEmpty() ? QString() : reason.toHtmlEscaped() + QStringLiteral("\r\n\r\n"))
                  + QStringLiteral("Abhilfe:</b></b>")
                  + QStringLiteral("• Wählen Sie eine andere Datenbank<br>(<i>Datei>Schule auswählen</i>)<br><br>")
                  + QStringLiteral("• Geben Sie ein gültiges Datenbankkennwort ein<br><br>")
@@ -200,11 +204,12 @@ bool TdmData::OpenSchool(bool exclusive)
     }
     CloseSchool();
     bool opened = false;
+    QString reason;
     try {
-        const QString file = TableFileOf(DatabaseFolder());
-        if (!file.isEmpty())
-            RemoveSideFiles(file);
-        if (!file.isEmpty() && openDatabase(file, exclusive)) {
+        const TKVSchoolTable table = TKVSchoolTable::Of(DatabaseFolder());
+        if (!table.File().isEmpty())
+            RemoveSideFiles(table.File());
+        if (table.Exists() && openDatabase(table, exclusive)) {
             // An empty or foreign file is no outdated school: it cannot be opened at all.
             if (!HasTable(m_db, StudentTableName))
                 throw TKVDbError(TKVDbErrorCode::Other, QStringLiteral("Die Datei enthält keine Schülerdaten."));
@@ -221,12 +226,13 @@ bool TdmData::OpenSchool(bool exclusive)
             m_table->Open();
             opened = true;
         }
-    } catch (const TKVDbError &) {
+    } catch (const TKVDbError &error) {
         opened = false;
+        reason = error.Message();
     }
     if (!opened) {
         CloseSchool();
-        showOpenError();
+        showOpenError(reason);
         m_prog.DatabaseName.clear();
         return false;
     }
@@ -294,7 +300,7 @@ bool TdmData::CloseSchool()
 bool TdmData::CreateSchoolFiles(const QString &name)
 {
     const QString folder = JoinPath(m_prog.DataFolder(), name + QLatin1Char('/'));
-    if (!TableFileOf(folder).isEmpty()) {
+    if (TKVSchoolTable::Of(folder).Exists()) {
         KVPrompt().beep();
         KVPrompt().message(QStringLiteral("Datenbank existiert bereits."));
         return false;
@@ -345,7 +351,8 @@ QStringList TdmData::distinctValues(const QString &field, const QString &schoolY
         sql += QStringLiteral(" WHERE IFNULL(Schuljahr, '') = ?1");
         params << schoolYear;
     }
-    sql += QStringLiteral(" GROUP BY 1 ORDER BY 1 COLLATE GERMAN");
+    // The server takes "1 COLLATE" for a number, not for the first column.
+    sql += QStringLiteral(" GROUP BY 1 ORDER BY ") + column + QStringLiteral(" COLLATE GERMAN");
     TKVStatement statement = m_db.Prepare(sql);
     statement.BindAll(params);
     QStringList values;
@@ -401,7 +408,7 @@ void TdmData::LoadClasses()
 void TdmData::ChangeDatabasePassword(const QString &password)
 {
     const QString file = TableFileOf(DatabaseFolder());
-    const QString oldPassword = knownPassword(file);
+    const QString oldPassword = m_passwords.value(QFileInfo(file).absoluteFilePath());
     CloseSchool();
     try {
         if (file.isEmpty())
@@ -427,16 +434,13 @@ bool TdmData::RepairStudentTable(const QString &folder)
 {
     CloseSchool();
     ClearReadOnlyTree(folder);
-    const QString file = TableFileOf(folder);
-    if (file.isEmpty())
+    const TKVSchoolTable table = TKVSchoolTable::Of(folder);
+    if (!table.Exists())
         return false;
     try {
         TKVDatabase db;
-        const std::optional<QString> password
-            = openWithPassword(m_prog, db, file, {.password = knownPassword(file), .exclusive = true}, QFileInfo(folder).fileName());
-        if (!password)
+        if (!OpenTable(db, table, {.exclusive = true}, QFileInfo(folder).fileName()))
             return false;
-        RememberPassword(file, *password);
         if (!IsCurrentFormat(db))
             UpgradeTable(db, StudentTableSchema());
         RebuildIndexes(db, StudentTableSchema());
@@ -452,16 +456,13 @@ bool TdmData::RepairStudentTable(const QString &folder)
 bool TdmData::OptimizeStudentTable(const QString &folder)
 {
     CloseSchool();
-    const QString file = TableFileOf(folder);
-    if (file.isEmpty())
+    const TKVSchoolTable table = TKVSchoolTable::Of(folder);
+    if (!table.Exists())
         return true;
     try {
         TKVDatabase db;
-        const std::optional<QString> password
-            = openWithPassword(m_prog, db, file, {.password = knownPassword(file), .exclusive = true}, QFileInfo(folder).fileName());
-        if (!password)
+        if (!OpenTable(db, table, {.exclusive = true}, QFileInfo(folder).fileName()))
             return false;
-        RememberPassword(file, *password);
         Compact(db);
         return true;
     } catch (const TKVDbError &) {

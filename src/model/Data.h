@@ -12,8 +12,10 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class TKVProg;
+class TKVSchoolTable;
 
 class TdmData : public QObject
 {
@@ -25,7 +27,7 @@ public:
     // Data folder + DatabaseName, without a trailing separator.
     QString DatabaseFolder() const;
     // The table file of a school folder (its name is looked up without regard
-    // to case); empty when the folder has none.
+    // to case); empty when the folder has none or is a server school.
     static QString TableFileOf(const QString &folder);
     // A school is a folder of the data folder, named without any path: no
     // separator, no drive, not "." or "..".
@@ -47,8 +49,14 @@ public:
     // Passwords typed in this run are forgotten (a new school is chosen).
     void ForgetPasswords() { m_passwords.clear(); }
     // A password known before the school is opened (a command-line run takes
-    // it from its environment); asked for again when it does not fit.
-    void RememberPassword(const QString &tableFile, const QString &password);
+    // it from its environment); asked for again when it does not fit. table:
+    // the school's TKVSchoolTable::Key().
+    void RememberPassword(const QString &table, const QString &password);
+    // Opens a school's table (file or server) with the password kept for it,
+    // asking for one where it is needed and keeping the one that opened it;
+    // none when nothing was typed. Throws TKVDbError for other failures.
+    std::optional<QString> OpenTable(TKVDatabase &db, const TKVSchoolTable &table, TKVOpenOptions options,
+                                     const QString &school);
 
     void SetStudentFilter(const QString &filter);
     QString StudentFilter() const { return m_filter; }
@@ -81,9 +89,10 @@ signals:
     void schoolClosed();
 
 private:
-    bool openDatabase(const QString &file, bool exclusive);
+    bool openDatabase(const TKVSchoolTable &table, bool exclusive);
     void renewKey(const QString &file, const TKVOpenOptions &options);
-    void showOpenError();
+    // reason: the engine's own words (a server not reachable, say); may be empty.
+    void showOpenError(const QString &reason);
     void loadOpenedSchool();
     void installTableEvents();
     void newRecord(TKVTable &table);
@@ -92,7 +101,6 @@ private:
     TKVErrorAction editError(TKVTable &table, const TKVDbError &error);
     void updateRecordCount();
     QStringList distinctValues(const QString &field, const QString &schoolYear) const;
-    QString knownPassword(const QString &file) const;
 
     TKVProg &m_prog;
     TKVDatabase m_db;

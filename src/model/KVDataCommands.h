@@ -1,5 +1,6 @@
 #pragma once
-// Command-line commands on the school databases: "schools" and "info".
+// Command-line commands on the school databases: "schools", "info" and
+// "server-move".
 
 #include <QString>
 

@@ -3,6 +3,7 @@
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVPrompt.h"
+#include "core/db/KVSchoolTable.h"
 #include "model/Data.h"
 #include "model/fDBNew.h"
 
@@ -23,6 +24,7 @@ TfrmDBSelect::TfrmDBSelect(TdmData &data, QWidget *parent)
     tvSchulen = new QTreeWidget(this);
     tvSchulen->setObjectName(QStringLiteral("tvSchulen"));
     tvSchulen->setHeaderHidden(true);
+    tvSchulen->setColumnCount(2); // the name, and where its pupils live
     tvSchulen->setRootIsDecorated(false);
     tvSchulen->setSortingEnabled(true);
     tvSchulen->sortByColumn(0, Qt::AscendingOrder);
@@ -44,7 +46,7 @@ TfrmDBSelect::TfrmDBSelect(TdmData &data, QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(tvSchulen, 1);
     layout->addLayout(buttons);
-    resize(460, 320);
+    resize(640, 320);
 
     auto *menu = new QMenu(this);
     QAction *acSelect = menu->addAction(QStringLiteral("Datenbank auswählen"), this, &QDialog::accept);
@@ -73,8 +75,18 @@ void TfrmDBSelect::readList()
 {
     tvSchulen->clear();
     const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
-    for (const QString &name : TdmData::SchoolNames(KVProg().DataFolder()))
-        (new QTreeWidgetItem(tvSchulen, QStringList{name}))->setIcon(0, icon);
+    // A server that cannot be reached shows why, and the rest of the list stays.
+    for (const QString &name : TdmData::SchoolNames(KVProg().DataFolder())) {
+        const TKVSchoolTable table = TKVSchoolTable::Of(JoinPath(KVProg().DataFolder(), name));
+        const QString why = table.OnServer() ? table.Unreachable() : QString();
+        const QString where = !why.isEmpty() ? why : table.Exists() ? table.EngineText() : QString();
+        auto *item = new QTreeWidgetItem(tvSchulen, QStringList{name, where});
+        item->setIcon(0, icon);
+        if (!why.isEmpty())
+            item->setIcon(1, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        item->setToolTip(1, why.isEmpty() ? where : table.EngineText() + QStringLiteral("\n") + why);
+    }
+    tvSchulen->resizeColumnToContents(0);
     if (tvSchulen->topLevelItemCount() > 1)
         tvSchulen->setCurrentItem(tvSchulen->topLevelItem(0));
     updateButtons();
@@ -125,7 +137,7 @@ void SelectSchool(TdmData &data, QWidget *parent)
     TKVProg &prog = KVProg();
     prog.ReadOnly = false; // the chosen school decides for itself, not the one before
     prog.DatabaseName = dialog.SelectedSchool();
-    if (TdmData::TableFileOf(data.DatabaseFolder()).isEmpty()) {
+    if (!TKVSchoolTable::Of(data.DatabaseFolder()).Exists()) {
         QString created;
         if (CreateSchool(data, prog.DatabaseName, &created, parent))
             prog.DatabaseName = created;

@@ -5,12 +5,18 @@
 #include "core/KVProg.h"
 #include "core/KVProgress.h"
 #include "core/KVPrompt.h"
+#include "core/KVSchoolFiles.h"
 #include "core/KVZip.h"
+#include "core/db/KVDbError.h"
+#include "core/db/KVSchoolTable.h"
+#include "model/Data.h"
+#include "model/KVSchoolMove.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -40,6 +46,39 @@ bool worthCompressing(const QString &entry, const QString &file)
 QString writeError(const QString &reason)
 {
     return WithReason(QStringLiteral("Die Sicherungsdatei konnte nicht geschrieben werden."), reason);
+}
+
+// A server school's pupils go into the archive as its table file, in place of
+// server.ini, so that a restore brings back a file school anywhere. The file
+// is written into exportFolder; false with the error when that failed.
+bool exportServerTable(const TKVBackupRequest &request, const QString &exportFolder, QStringList &entries,
+                       QString &exported, QString &error)
+{
+    const QString folder = JoinPath(request.dataFolder, request.database);
+    const TKVSchoolTable table = TKVSchoolTable::Of(folder);
+    if (!table.OnServer())
+        return true;
+    entries.removeIf([&](const QString &entry) {
+        return QFileInfo(entry).fileName().compare(SchoolServerFile, Qt::CaseInsensitive) == 0
+            || QFileInfo(entry).fileName().compare(SchoolTableFile, Qt::CaseInsensitive) == 0;
+    });
+    try {
+        TdmData data(KVProg());
+        TKVDatabase server;
+        if (!data.OpenTable(server, table, {.readOnly = true}, request.database)) {
+            error = QStringLiteral("Kein Kennwort für den Datenbankserver angegeben.");
+            return false;
+        }
+        exported = JoinPath(exportFolder, SchoolTableFile);
+        TKVNoProgress quiet;
+        ExportStudentTable(server, exported, quiet);
+    } catch (const TKVDbError &failure) {
+        error = WithReason(QStringLiteral("Die Schülerdaten konnten nicht vom Datenbankserver gelesen werden."), failure.Message());
+        return false;
+    }
+    entries << request.database + QLatin1Char('/') + SchoolTableFile;
+    entries.sort();
+    return true;
 }
 
 } // namespace
@@ -96,7 +135,12 @@ QString AskBackupFileName(const TKVProg &prog, const QString &database, const QS
 TKVBackupOutcome MakeBackup(const TKVBackupRequest &request, TKVProgress &progress)
 {
     TKVBackupOutcome outcome;
-    const QStringList entries = BackupEntries(request.dataFolder, request.database);
+    QStringList entries = BackupEntries(request.dataFolder, request.database);
+    QTemporaryDir exportFolder;
+    QString exported;
+    if (!exportServerTable(request, exportFolder.path(), entries, exported, outcome.error))
+        return outcome;
+    const QString exportedEntry = request.database + QLatin1Char('/') + SchoolTableFile;
     if (entries.isEmpty()) {
         outcome.status = TKVBackupOutcome::NoFiles;
         return outcome;
@@ -109,7 +153,7 @@ TKVBackupOutcome MakeBackup(const TKVBackupRequest &request, TKVProgress &progre
     if (!request.password.isEmpty())
         writer.setEncryption(TKVZipEncryption::Aes256, request.password);
     for (const QString &entry : entries) {
-        const QString file = JoinPath(request.dataFolder, entry);
+        const QString file = !exported.isEmpty() && entry == exportedEntry ? exported : JoinPath(request.dataFolder, entry);
         if (!writer.addFile(entry, file, worthCompressing(entry, file))) {
             outcome.error = writeError(writer.errorString());
             progress.finish();

@@ -7,6 +7,7 @@
 #include "core/KVProgress.h"
 #include "core/KVPrompt.h"
 #include "core/KVZip.h"
+#include "core/db/KVSchoolTable.h"
 #include "model/Data.h"
 #include "model/KVDataCommands.h"
 #include "safety/KVBackup.h"
@@ -212,13 +213,14 @@ int repairSchool(const QStringList &arguments, TKVCommandContext &context)
     if (!checkSchoolName(school, context) || !prog.CheckAdminPassword())
         return ExitFailure;
     const QString folder = JoinPath(prog.DataFolder(), school);
-    const QString tableFile = TdmData::TableFileOf(folder);
-    if (tableFile.isEmpty()) {
+    const TKVSchoolTable table = TKVSchoolTable::Of(folder);
+    if (!table.Exists()) {
         context.err << "Schuldatenbank " << school << " nicht gefunden.\n";
         return ExitFailure;
     }
     TdmData data(prog);
-    data.RememberPassword(tableFile, CommandLineDatabasePassword());
+    if (!table.OnServer()) // a server's password comes from libpq or the prompt
+        data.RememberPassword(table.Key(), CommandLineDatabasePassword());
     if (!RepairSchool(data, folder)) {
         context.err << "Die Datenbank " << school << " konnte nicht vollständig repariert werden.\n";
         return ExitFailure;

@@ -11,6 +11,7 @@
 #include "safety/KVBackup.h"
 #include "safety/KVRestore.h"
 #include "safety/KVSchoolUpkeep.h"
+#include "safety/fKVServerMove.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -101,6 +102,9 @@ TfrmKVDBBackup::TfrmKVDBBackup(TKVProg &prog, TdmData &data, QWidget *parent)
     pcBackup->addTab(tbsSpeichern, QStringLiteral("Speichern"));
 
     m_progress = new TKVProgressPanel(this);
+    tbsServer = new TKVServerMovePage(m_prog, m_data, *m_progress);
+    pcBackup->addTab(tbsServer, QStringLiteral("Server"));
+    connect(tbsServer, &TKVServerMovePage::busyChanged, this, &TfrmKVDBBackup::setBusy);
     btSchliessen = button("btSchliessen", QStringLiteral("Schließen"), this);
     connect(btSchliessen, &QPushButton::clicked, this, &QDialog::accept);
     auto *bottom = new QHBoxLayout;
@@ -336,6 +340,8 @@ void TfrmKVDBBackup::prepareTabs()
     pcBackup->setTabVisible(pcBackup->indexOf(tbsSichern), current);
     pcBackup->setTabVisible(pcBackup->indexOf(tbsWiederherstellen), !m_prog.ReadOnly);
     pcBackup->setTabVisible(pcBackup->indexOf(tbsKennwort), current && !m_prog.ReadOnly);
+    pcBackup->setTabVisible(pcBackup->indexOf(tbsServer), current && !m_prog.ReadOnly);
+    tbsServer->SetSchool(m_database);
     btLoeschen->setEnabled(false);
     btReparieren->setEnabled(false);
     pcBackup->setCurrentWidget(current ? tbsSichern : tbsWiederherstellen);
@@ -585,6 +591,7 @@ void TfrmKVDBBackup::browseDataFolder()
     // The current school belongs to the old folder.
     pcBackup->setTabVisible(pcBackup->indexOf(tbsSichern), false);
     pcBackup->setTabVisible(pcBackup->indexOf(tbsKennwort), false);
+    pcBackup->setTabVisible(pcBackup->indexOf(tbsServer), false);
     fillDatabaseList();
     refreshLabels();
     WriteSettings(m_prog);

@@ -1,7 +1,7 @@
 #pragma once
 // The backup dialog: back up the current school, restore one from a backup,
-// repair or delete school folders, the database password, and where data and
-// backups are kept.
+// repair or delete school folders, the database password, where data and
+// backups are kept, and whether the pupils live on a server.
 
 #include <QDialog>
 
@@ -15,6 +15,7 @@ class QTabWidget;
 class QWidget;
 class TdmData;
 class TKVProgressPanel;
+class TKVServerMovePage;
 class TKVProg;
 
 class TfrmKVDBBackup : public QDialog
@@ -65,6 +66,7 @@ private:
     QWidget *tbsReparieren;
     QWidget *tbsKennwort;
     QWidget *tbsSpeichern;
+    TKVServerMovePage *tbsServer;
     QLabel *lbDatenbank;
     QLabel *lbSicherungsordner;
     QPushButton *btSichern;

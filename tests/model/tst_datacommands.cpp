@@ -54,7 +54,7 @@ void TestDataCommands::schoolsCreatesTheSampleSchoolInAnEmptyFolder()
 {
     QString out, err;
     QCOMPARE(run({QStringLiteral("schools")}, out, err), 0);
-    QCOMPARE(out, QStringLiteral("Musterschule\n"));
+    QCOMPARE(out, QStringLiteral("Musterschule  (Datei)\n"));
 }
 
 void TestDataCommands::infoReportsTheSchool()

@@ -1,10 +1,12 @@
 // The backup dialog and the backup at close, driven as a user would, with the
 // prompts scripted.
 
+#include "KVDbFixture.h"
 #include "KVSampleSchoolFixture.h"
 #include "core/KVPaths.h"
 #include "core/KVProg.h"
 #include "core/KVProgress.h"
+#include "core/db/KVSchoolTable.h"
 #include "model/Data.h"
 #include "safety/KVBackup.h"
 #include "safety/KVPasswordFile.h"
@@ -15,11 +17,14 @@
 #include "KVTestFiles.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -55,6 +60,7 @@ private slots:
     void deleteAsksAndMovesTheSchoolAway();
     void dataFolderChoice();
     void backupAtClose();
+    void moveToTheServerAndBack();
 
 private:
     bool execute(const std::function<void(QDialog *)> &user);
@@ -95,7 +101,7 @@ void TestBackupDialog::tabsFollowTheSchoolAndReadOnly()
     QVERIFY(execute([&](QDialog *dialog) {
         QCOMPARE(dialog->windowTitle(), QStringLiteral(" ") + prog.ProductName + QStringLiteral(" - Datensicherung"));
         QCOMPARE(visibleTabs(dialog), (QStringList{QStringLiteral("Sichern"), QStringLiteral("Wiederherstellen"), QStringLiteral("Reparieren"),
-                                                   QStringLiteral("Kennwort"), QStringLiteral("Speichern")}));
+                                                   QStringLiteral("Kennwort"), QStringLiteral("Speichern"), QStringLiteral("Server")}));
         QCOMPARE(child<QTabWidget>(dialog, "pcBackup")->currentWidget()->objectName(), QStringLiteral("tbsSichern"));
         child<QCheckBox>(dialog, "cbAutoBackup")->setChecked(false);
         child<QPushButton>(dialog, "btSchliessen")->click();
@@ -346,6 +352,46 @@ void TestBackupDialog::backupAtClose()
     QCOMPARE(prompts->shown().first().title, QStringLiteral("KVS Sicherungsdatei speichern unter"));
     QCOMPARE(prompts->shown().last().instruction, QStringLiteral("Datensicherung durchgeführt"));
     QVERIFY(QFile::exists(archive));
+}
+
+
+void TestBackupDialog::moveToTheServerAndBack()
+{
+    KV_REQUIRE_ENGINE(true);
+    QString why;
+    TKVServerAddress server = *TestServer(why);
+    server.schema = QStringLiteral("kvdialog_%1").arg(QCoreApplication::applicationPid());
+    TKVPromptScope prompts;
+    QVERIFY(execute([&](QDialog *dialog) {
+        child<QTabWidget>(dialog, "pcBackup")->setCurrentWidget(child<QWidget>(dialog, "tbsServer"));
+        auto *there = child<QPushButton>(dialog, "btZumServer");
+        auto *back = child<QPushButton>(dialog, "btZurDatei");
+        auto *where = child<QLabel>(dialog, "lbSpeicherort");
+        QVERIFY(!there->isEnabled()); // no server named yet
+        QVERIFY(!back->isEnabled());
+        child<QLineEdit>(dialog, "edRechner")->setText(server.host);
+        child<QSpinBox>(dialog, "edPort")->setValue(server.port);
+        child<QLineEdit>(dialog, "edDatenbank")->setText(server.database);
+        child<QLineEdit>(dialog, "edSchema")->setText(server.schema);
+        child<QLineEdit>(dialog, "edBenutzer")->setText(server.user);
+        QVERIFY(there->isEnabled());
+        there->click();
+        QVERIFY2(where->text().contains(QStringLiteral("Server ")), qPrintable(where->text()));
+        QVERIFY(!there->isEnabled());
+        QVERIFY(back->isEnabled());
+        QVERIFY(TKVSchoolTable::Of(school()).OnServer());
+        back->click();
+        QVERIFY2(where->text().contains(QStringLiteral("<b>Datei</b>")), qPrintable(where->text()));
+        child<QPushButton>(dialog, "btSchliessen")->click();
+    }));
+    QCOMPARE(prompts->shown().size(), 2);
+    QVERIFY2(prompts->shown()[0].text.startsWith(QStringLiteral("60 Datensätze übertragen. Speicherort jetzt: Server ")), qPrintable(prompts->shown()[0].text));
+    QVERIFY2(prompts->shown()[1].text.contains(server.schema), qPrintable(prompts->shown()[1].text));
+    QVERIFY(!TKVSchoolTable::Of(school()).OnServer());
+    TKVDatabase db;
+    server.schema = QStringLiteral("public");
+    db.OpenServer(server);
+    db.Execute(QStringLiteral("DROP SCHEMA kvdialog_%1 CASCADE").arg(QCoreApplication::applicationPid()));
 }
 
 QTEST_MAIN(TestBackupDialog)
