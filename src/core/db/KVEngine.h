@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class TKVDialect
@@ -63,6 +64,10 @@ public:
     virtual bool ReadOnly() const = 0;
     // How long a locked row or table is waited for before TableLocked.
     virtual void SetLockTimeout(int ms) = 0;
+    // Calls back, from the event loop, with each table that another
+    // connection has changed and committed. Only the server announces such
+    // changes; the file engine never calls.
+    virtual void WatchChanges(std::function<void(const QString &table)> changed) { (void)changed; }
 
     // --- the catalogue; names as the schema writes them ---
     virtual bool HasTable(const QString &table) = 0;

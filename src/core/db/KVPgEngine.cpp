@@ -2,10 +2,14 @@
 
 #include "core/db/KVDbError.h"
 #include "core/db/KVGermanCollation.h"
+#include "core/db/KVTableSchema.h"
 
 #include <libpq-fe.h>
 
 #include <QHostAddress>
+#include <QSet>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <vector>
 
@@ -14,6 +18,14 @@ namespace {
 // Type numbers of the server's catalogue (pg_type.oid).
 enum : Oid { BoolOid = 16, ByteaOid = 17, Int8Oid = 20, Int2Oid = 21, Int4Oid = 23, OidOid = 26, Float4Oid = 700,
              Float8Oid = 701, NumericOid = 1700 };
+
+// Counts the helpers a schema gets (kvfold, ifnull, the triggers); an older
+// schema gets the current ones at its next writable open.
+constexpr int kHelpersVersion = 2;
+
+// Every change of a table announces itself on the channel of its schema, the
+// table's name as the message.
+const QString kChangeTrigger = QStringLiteral("kv_changed");
 
 const QString kConnectionLost =
     QStringLiteral("Die Verbindung zum Datenbankserver ist unterbrochen. Die begonnene Änderung wurde nicht gespeichert.");
@@ -51,6 +63,59 @@ TKVDbErrorCode codeOf(const QByteArray &state)
     throw TKVDbError(codeOf(state), text);
 }
 
+// Other connections' commits, announced by the trigger kv_changed. They
+// arrive on the socket, or in libpq's buffer when a statement of this
+// connection read them along; both are handed on from the event loop, never
+// in the middle of a statement.
+class ChangeNews
+{
+public:
+    explicit ChangeNews(PGconn *conn)
+        : m_conn(conn)
+    {
+    }
+
+    void Watch(std::function<void(const QString &)> changed)
+    {
+        m_changed = std::move(changed);
+        if (m_notifier)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(PQsocket(m_conn), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(), [this] {
+            // A lost connection would report its socket readable for ever.
+            if (!PQconsumeInput(m_conn) || PQstatus(m_conn) != CONNECTION_OK)
+                m_notifier->setEnabled(false);
+            Collect();
+        });
+    }
+
+    // Cheap where nothing came: after every statement.
+    void Collect()
+    {
+        while (PGnotify *notify = PQnotifies(m_conn)) {
+            if (m_changed && notify->be_pid != PQbackendPID(m_conn))
+                m_tables.insert(QString::fromUtf8(notify->extra));
+            PQfreemem(notify);
+        }
+        if (m_tables.isEmpty() || m_deliveryQueued)
+            return;
+        m_deliveryQueued = true;
+        QTimer::singleShot(0, m_notifier.get(), [this] {
+            m_deliveryQueued = false;
+            const QSet<QString> tables = std::exchange(m_tables, {});
+            for (const QString &table : tables)
+                m_changed(table);
+        });
+    }
+
+private:
+    PGconn *m_conn;
+    std::function<void(const QString &)> m_changed;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    QSet<QString> m_tables;
+    bool m_deliveryQueued = false;
+};
+
 class PgDialect : public TKVDialect
 {
 public:
@@ -81,24 +146,35 @@ public:
     QString DiffersOperator() const override { return QStringLiteral("IS DISTINCT FROM"); }
     QString LockedRowCheck() const override { return QStringLiteral(" FOR UPDATE NOWAIT"); }
     QString BeginWriting() const override { return QStringLiteral("BEGIN"); }
+    // Run again by the helpers' upgrade, so each trigger is dropped first.
+    // The row version's trigger comes with the announcement of every change
+    // to the other connections (kv_changed, a function of the schema).
     QStringList RowVersionTriggerSql(const QString &table, const QString &trigger, const QString &column) const override
     {
         const QString function = QuoteIdentifier(trigger);
         const QString version = QuoteIdentifier(column);
+        const QString quotedTable = QuoteIdentifier(table);
+        const QString announce = QuoteIdentifier(kChangeTrigger);
         return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
                                "$kv$BEGIN IF NEW.%2 IS NOT DISTINCT FROM OLD.%2 THEN NEW.%2 := OLD.%2 + 1; END IF; "
                                "RETURN NEW; END$kv$")
                     .arg(function, version),
+                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(function, quotedTable),
                 QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
-                    .arg(function, QuoteIdentifier(table))};
+                    .arg(function, quotedTable),
+                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(announce, quotedTable),
+                QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON %2 FOR EACH "
+                               "STATEMENT EXECUTE FUNCTION %1()")
+                    .arg(announce, quotedTable)};
     }
 };
 
 class PgStatement : public TKVEngineStatement
 {
 public:
-    PgStatement(PGconn *conn, const QString &sql)
+    PgStatement(PGconn *conn, ChangeNews &news, const QString &sql)
         : m_conn(conn)
+        , m_news(news)
         , m_sql(ServerSql(sql, m_parameterCount))
         , m_params(size_t(m_parameterCount))
         , m_controlsTransaction(controlsTransaction(m_sql))
@@ -227,6 +303,7 @@ private:
         }
         if (guarded)
             command("RELEASE SAVEPOINT kv_anweisung");
+        m_news.Collect();
     }
 
     void command(const char *sql)
@@ -244,6 +321,7 @@ private:
     }
 
     PGconn *m_conn = nullptr;
+    ChangeNews &m_news;
     int m_parameterCount = 0;
     QByteArray m_sql;
     std::vector<QVariant> m_params;
@@ -326,6 +404,7 @@ class PgConnection : public TKVConnection
 public:
     PgConnection(OwnedConnection conn, bool readOnly)
         : m_conn(std::move(conn))
+        , m_news(m_conn.get())
         , m_readOnly(readOnly)
     {
     }
@@ -337,7 +416,7 @@ public:
     }
     std::unique_ptr<TKVEngineStatement> Prepare(const QString &sql) override
     {
-        return std::make_unique<PgStatement>(m_conn.get(), sql);
+        return std::make_unique<PgStatement>(m_conn.get(), m_news, sql);
     }
     qint64 LastInsertRowId() override { return value(QStringLiteral("SELECT lastval()")).toLongLong(); }
     bool InTransaction() const override
@@ -350,6 +429,7 @@ public:
     {
         value(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), {QString::number(ms)});
     }
+    void WatchChanges(std::function<void(const QString &table)> changed) override { m_news.Watch(std::move(changed)); }
 
     bool HasTable(const QString &table) override
     {
@@ -387,12 +467,12 @@ public:
     QStringList CheckIntegrity() override { return {}; }
     void RebuildEngineIndexes(const QString &table) override
     {
-        PgStatement(m_conn.get(), QStringLiteral("REINDEX TABLE %1").arg(QuoteIdentifier(table))).Execute();
+        PgStatement(m_conn.get(), m_news, QStringLiteral("REINDEX TABLE %1").arg(QuoteIdentifier(table))).Execute();
     }
 
     QVariant value(const QString &sql, const QVariantList &params = {})
     {
-        PgStatement statement(m_conn.get(), sql);
+        PgStatement statement(m_conn.get(), m_news, sql);
         for (int i = 0; i < params.size(); ++i)
             statement.Bind(i + 1, params[i]);
         return statement.Step() ? statement.Column(0) : QVariant();
@@ -400,7 +480,7 @@ public:
 
     QStringList texts(const QString &sql, const QVariantList &params)
     {
-        PgStatement statement(m_conn.get(), sql);
+        PgStatement statement(m_conn.get(), m_news, sql);
         for (int i = 0; i < params.size(); ++i)
             statement.Bind(i + 1, params[i]);
         QStringList result;
@@ -409,30 +489,64 @@ public:
         return result;
     }
 
-    void run(const QString &sql) { PgStatement(m_conn.get(), sql).Execute(); }
+    void run(const QString &sql) { PgStatement(m_conn.get(), m_news, sql).Execute(); }
 
 private:
     OwnedConnection m_conn;
+    ChangeNews m_news;
     bool m_readOnly = false;
 };
 
-// What the file engine registers on every connection lives in the schema.
-void installGermanText(PgConnection &connection)
+int helpersVersion(PgConnection &connection)
 {
-    connection.run(QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'de-DE')")
-                       .arg(QuoteIdentifier(GermanCollationName)));
-    connection.run(QStringLiteral("CREATE OR REPLACE FUNCTION ifnull(anycompatible, anycompatible) RETURNS "
-                                  "anycompatible LANGUAGE sql IMMUTABLE PARALLEL SAFE AS 'SELECT COALESCE($1, $2)'"));
-    connection.run(ServerFoldFunctionSql());
+    if (connection.value(QStringLiteral("SELECT to_regprocedure(current_schema() || '.kv_helpers_version()') IS NOT NULL"))
+            .toLongLong()
+        == 0)
+        return 0;
+    return connection.value(QStringLiteral("SELECT kv_helpers_version()")).toInt();
 }
 
-bool hasGermanText(PgConnection &connection)
+// What the file engine registers on every connection lives in the schema,
+// with the triggers of its tables. Replaced as a whole where older, under a
+// lock: clients that open the school at once must not write them together.
+void installHelpers(PgConnection &connection)
 {
-    return connection.value(QStringLiteral("SELECT to_regprocedure(current_schema() || '.kvfold(text)') IS NOT NULL "
-                                           "AND to_regprocedure(current_schema() || '.ifnull(anycompatible, "
-                                           "anycompatible)') IS NOT NULL"))
-               .toLongLong()
-           != 0;
+    connection.run(QStringLiteral("BEGIN"));
+    try {
+        connection.value(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(current_schema()))"));
+        if (helpersVersion(connection) < kHelpersVersion) {
+            connection.run(QStringLiteral("CREATE COLLATION IF NOT EXISTS %1 (provider = icu, locale = 'de-DE')")
+                               .arg(QuoteIdentifier(GermanCollationName)));
+            connection.run(QStringLiteral("CREATE OR REPLACE FUNCTION ifnull(anycompatible, anycompatible) RETURNS "
+                                          "anycompatible LANGUAGE sql IMMUTABLE PARALLEL SAFE AS "
+                                          "'SELECT COALESCE($1, $2)'"));
+            connection.run(ServerFoldFunctionSql());
+            connection.run(QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS "
+                                          "$kv$BEGIN PERFORM pg_notify(TG_TABLE_SCHEMA, TG_TABLE_NAME); RETURN NULL; "
+                                          "END$kv$")
+                               .arg(QuoteIdentifier(kChangeTrigger)));
+            // The tables that have their row version keep it under the same trigger name.
+            const QStringList triggers = connection.texts(
+                QStringLiteral("SELECT t.relname || '/' || g.tgname FROM pg_trigger g JOIN pg_class t ON t.oid = "
+                               "g.tgrelid WHERE t.relnamespace = current_schema()::regnamespace AND g.tgname = ? || "
+                               "'_' || t.relname"),
+                {RowVersionColumn});
+            for (const QString &tableAndTrigger : triggers) {
+                const QString table = tableAndTrigger.section(QLatin1Char('/'), 0, 0);
+                const QString trigger = tableAndTrigger.section(QLatin1Char('/'), 1);
+                for (const QString &sql : connection.Dialect().RowVersionTriggerSql(table, trigger, RowVersionColumn))
+                    connection.run(sql);
+            }
+            connection.run(QStringLiteral("CREATE OR REPLACE FUNCTION kv_helpers_version() RETURNS integer LANGUAGE "
+                                          "sql IMMUTABLE AS 'SELECT %1'")
+                               .arg(kHelpersVersion));
+        }
+        connection.run(QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (connection.InTransaction())
+            connection.run(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 } // namespace
@@ -522,8 +636,9 @@ std::unique_ptr<TKVConnection> OpenPostgres(const TKVServerAddress &address, con
     }
     connection->value(QStringLiteral("SELECT set_config('search_path', quote_ident(?), false)"), {schema});
     connection->SetLockTimeout(TKVDatabase::BusyTimeoutMs);
-    if (!options.readOnly && !hasGermanText(*connection))
-        installGermanText(*connection);
+    if (!options.readOnly && helpersVersion(*connection) < kHelpersVersion)
+        installHelpers(*connection);
+    connection->run(QStringLiteral("LISTEN %1").arg(QuoteIdentifier(schema)));
     if (options.readOnly)
         connection->run(QStringLiteral("SET default_transaction_read_only = on"));
     return connection;
