@@ -24,6 +24,10 @@ public:
     virtual QString RowKeyColumn() const = 0;
     // Appended to an ORDER BY or index term: NULL sorts first on both engines.
     virtual QString NullsFirst() const = 0;
+    // Appended to the terms of a sort or lookup index: the row key, so that
+    // the rows of an order or a filter come from the index alone. Empty where
+    // every index holds it anyway.
+    virtual QString IndexRowKey() const = 0;
     // "a <op> b" is true where a and b differ, NULL included.
     virtual QString DiffersOperator() const = 0;
     // Appended to the SELECT that checks a row's version before an edit: a
