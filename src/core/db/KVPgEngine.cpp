@@ -290,21 +290,58 @@ private:
         // A failed statement spoils the server's whole transaction; the file
         // engine takes back only the statement, and a bulk change relies on it.
         const bool guarded = !m_controlsTransaction && PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
-        if (guarded)
-            command("SAVEPOINT kv_anweisung");
-        m_result.reset(PQexecParams(m_conn, m_sql.constData(), m_parameterCount, types.data(), values.data(),
-                                    lengths.data(), formats.data(), 0));
+        const auto send = [&] {
+            return PQsendQueryParams(m_conn, m_sql.constData(), m_parameterCount, types.data(), values.data(),
+                                     lengths.data(), formats.data(), 0);
+        };
+        m_result = guarded ? runGuarded(send)
+                           : Result(PQexecParams(m_conn, m_sql.constData(), m_parameterCount, types.data(),
+                                                 values.data(), lengths.data(), formats.data(), 0));
         m_row = -1;
-        const ExecStatusType status = PQresultStatus(m_result.get());
-        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        if (!succeeded(m_result.get())) {
             const Result failed = std::move(m_result);
             if (guarded && PQstatus(m_conn) == CONNECTION_OK)
                 command("ROLLBACK TO SAVEPOINT kv_anweisung");
             throwServerError(m_conn, failed.get());
         }
-        if (guarded)
-            command("RELEASE SAVEPOINT kv_anweisung");
         m_news.Collect();
+    }
+
+    static bool succeeded(const PGresult *result)
+    {
+        const ExecStatusType status = PQresultStatus(result);
+        return status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK;
+    }
+
+    // SAVEPOINT, the statement and RELEASE in one round trip, as an import
+    // sends thousands. After a failed statement the server skips the RELEASE;
+    // the failed result comes back, and the caller rolls back to the savepoint.
+    Result runGuarded(const std::function<int()> &sendStatement)
+    {
+        const auto sendCommand = [this](const char *sql) {
+            return PQsendQueryParams(m_conn, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
+        };
+        // Each step's result, then the end of the step.
+        const auto take = [this] {
+            Result result(PQgetResult(m_conn));
+            while (PGresult *rest = PQgetResult(m_conn))
+                PQclear(rest);
+            return result;
+        };
+        if (!PQenterPipelineMode(m_conn))
+            throwServerError(m_conn, nullptr);
+        const bool sent = sendCommand("SAVEPOINT kv_anweisung") && sendStatement()
+                          && sendCommand("RELEASE SAVEPOINT kv_anweisung") && PQpipelineSync(m_conn);
+        Result savepoint = sent ? take() : Result();
+        Result statement = sent ? take() : Result();
+        Result release = sent ? take() : Result();
+        const Result sync(sent ? PQgetResult(m_conn) : nullptr);
+        PQexitPipelineMode(m_conn);
+        if (!succeeded(savepoint.get()))
+            return savepoint;
+        if (!succeeded(statement.get()) || !succeeded(release.get()))
+            return succeeded(statement.get()) ? std::move(release) : std::move(statement);
+        return statement;
     }
 
     void command(const char *sql)
