@@ -479,9 +479,10 @@ public:
     }
     QStringList Columns(const QString &table) override
     {
-        return texts(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = "
-                                    "current_schema() AND table_name = lower(?) AND column_name <> 'rowid' "
-                                    "ORDER BY ordinal_position"),
+        // The catalogue itself: information_schema's view costs more than the rest of an open.
+        return texts(QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = to_regclass(quote_ident("
+                                    "current_schema()) || '.' || quote_ident(lower(?))) AND attnum > 0 AND NOT "
+                                    "attisdropped AND attname <> 'rowid' ORDER BY attnum"),
                      {table});
     }
     QStringList CreatedIndexes(const QString &table) override
