@@ -116,6 +116,59 @@ private:
     bool m_deliveryQueued = false;
 };
 
+// The statements this connection has had the server parse and plan, by
+// their SQL and the types of their values. A statement is kept from its
+// second run on (a single run would pay a round trip more), and only outside
+// a transaction, where a refused preparation cannot spoil it.
+class PreparedStatements
+{
+public:
+    explicit PreparedStatements(PGconn *conn)
+        : m_conn(conn)
+    {
+    }
+
+    // Empty where the statement runs unprepared.
+    QByteArray Name(const QByteArray &sql, const std::vector<Oid> &types)
+    {
+        QByteArray key = sql;
+        for (const Oid type : types)
+            key += ' ' + QByteArray::number(type);
+        auto found = m_names.find(key);
+        if (found == m_names.end()) {
+            m_names.insert(key, QByteArray()); // seen once
+            return {};
+        }
+        if (!found->isEmpty() || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+            return *found;
+        const QByteArray name = "kv_" + QByteArray::number(++m_count);
+        const Result prepared(PQprepare(m_conn, name.constData(), sql.constData(), int(types.size()), types.data()));
+        if (PQresultStatus(prepared.get()) != PGRES_COMMAND_OK)
+            return {};
+        *found = name;
+        return name;
+    }
+
+private:
+    PGconn *m_conn;
+    QHash<QByteArray, QByteArray> m_names;
+    int m_count = 0;
+};
+
+// What the statements of one connection share.
+struct PgSession
+{
+    explicit PgSession(PGconn *connection)
+        : conn(connection)
+        , news(connection)
+        , prepared(connection)
+    {
+    }
+    PGconn *conn;
+    ChangeNews news;
+    PreparedStatements prepared;
+};
+
 class PgDialect : public TKVDialect
 {
 public:
@@ -173,12 +226,13 @@ public:
 class PgStatement : public TKVEngineStatement
 {
 public:
-    PgStatement(PGconn *conn, ChangeNews &news, const QString &sql)
-        : m_conn(conn)
-        , m_news(news)
+    PgStatement(PgSession &session, const QString &sql)
+        : m_conn(session.conn)
+        , m_session(session)
         , m_sql(ServerSql(sql, m_parameterCount))
         , m_params(size_t(m_parameterCount))
         , m_controlsTransaction(controlsTransaction(m_sql))
+        , m_planned(firstWordIn(m_sql, {"SELECT", "INSERT", "UPDATE", "DELETE"}))
     {
     }
 
@@ -290,13 +344,21 @@ private:
         // A failed statement spoils the server's whole transaction; the file
         // engine takes back only the statement, and a bulk change relies on it.
         const bool guarded = !m_controlsTransaction && PQtransactionStatus(m_conn) == PQTRANS_INTRANS;
+        const QByteArray prepared = m_planned ? m_session.prepared.Name(m_sql, types) : QByteArray();
         const auto send = [&] {
-            return PQsendQueryParams(m_conn, m_sql.constData(), m_parameterCount, types.data(), values.data(),
-                                     lengths.data(), formats.data(), 0);
+            return prepared.isEmpty() ? PQsendQueryParams(m_conn, m_sql.constData(), m_parameterCount, types.data(),
+                                                          values.data(), lengths.data(), formats.data(), 0)
+                                      : PQsendQueryPrepared(m_conn, prepared.constData(), m_parameterCount,
+                                                            values.data(), lengths.data(), formats.data(), 0);
         };
-        m_result = guarded ? runGuarded(send)
-                           : Result(PQexecParams(m_conn, m_sql.constData(), m_parameterCount, types.data(),
-                                                 values.data(), lengths.data(), formats.data(), 0));
+        if (guarded)
+            m_result = runGuarded(send);
+        else if (prepared.isEmpty())
+            m_result.reset(PQexecParams(m_conn, m_sql.constData(), m_parameterCount, types.data(), values.data(),
+                                        lengths.data(), formats.data(), 0));
+        else
+            m_result.reset(PQexecPrepared(m_conn, prepared.constData(), m_parameterCount, values.data(),
+                                          lengths.data(), formats.data(), 0));
         m_row = -1;
         if (!succeeded(m_result.get())) {
             const Result failed = std::move(m_result);
@@ -304,7 +366,7 @@ private:
                 command("ROLLBACK TO SAVEPOINT kv_anweisung");
             throwServerError(m_conn, failed.get());
         }
-        m_news.Collect();
+        m_session.news.Collect();
     }
 
     static bool succeeded(const PGresult *result)
@@ -351,19 +413,23 @@ private:
             throwServerError(m_conn, result.get());
     }
 
+    static bool firstWordIn(const QByteArray &sql, const QList<QByteArray> &words)
+    {
+        return words.contains(sql.trimmed().split(' ').value(0).toUpper());
+    }
+
     static bool controlsTransaction(const QByteArray &sql)
     {
-        static const QList<QByteArray> words{"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"};
-        const QByteArray first = sql.trimmed().split(' ').value(0).toUpper();
-        return words.contains(first);
+        return firstWordIn(sql, {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"});
     }
 
     PGconn *m_conn = nullptr;
-    ChangeNews &m_news;
+    PgSession &m_session;
     int m_parameterCount = 0;
     QByteArray m_sql;
     std::vector<QVariant> m_params;
     bool m_controlsTransaction = false;
+    bool m_planned = false; // worth keeping prepared: the server plans it
     Result m_result;
     int m_row = -1;
 };
@@ -442,7 +508,7 @@ class PgConnection : public TKVConnection
 public:
     PgConnection(OwnedConnection conn, bool readOnly)
         : m_conn(std::move(conn))
-        , m_news(m_conn.get())
+        , m_session(m_conn.get())
         , m_readOnly(readOnly)
     {
     }
@@ -454,7 +520,7 @@ public:
     }
     std::unique_ptr<TKVEngineStatement> Prepare(const QString &sql) override
     {
-        return std::make_unique<PgStatement>(m_conn.get(), m_news, sql);
+        return std::make_unique<PgStatement>(m_session, sql);
     }
     qint64 LastInsertRowId() override { return value(QStringLiteral("SELECT lastval()")).toLongLong(); }
     bool InTransaction() const override
@@ -467,7 +533,7 @@ public:
     {
         value(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"), {QString::number(ms)});
     }
-    void WatchChanges(std::function<void(const QString &table)> changed) override { m_news.Watch(std::move(changed)); }
+    void WatchChanges(std::function<void(const QString &table)> changed) override { m_session.news.Watch(std::move(changed)); }
 
     bool HasTable(const QString &table) override
     {
@@ -506,12 +572,12 @@ public:
     QStringList CheckIntegrity() override { return {}; }
     void RebuildEngineIndexes(const QString &table) override
     {
-        PgStatement(m_conn.get(), m_news, QStringLiteral("REINDEX TABLE %1").arg(QuoteIdentifier(table))).Execute();
+        PgStatement(m_session, QStringLiteral("REINDEX TABLE %1").arg(QuoteIdentifier(table))).Execute();
     }
 
     QVariant value(const QString &sql, const QVariantList &params = {})
     {
-        PgStatement statement(m_conn.get(), m_news, sql);
+        PgStatement statement(m_session, sql);
         for (int i = 0; i < params.size(); ++i)
             statement.Bind(i + 1, params[i]);
         return statement.Step() ? statement.Column(0) : QVariant();
@@ -519,7 +585,7 @@ public:
 
     QStringList texts(const QString &sql, const QVariantList &params)
     {
-        PgStatement statement(m_conn.get(), m_news, sql);
+        PgStatement statement(m_session, sql);
         for (int i = 0; i < params.size(); ++i)
             statement.Bind(i + 1, params[i]);
         QStringList result;
@@ -528,11 +594,11 @@ public:
         return result;
     }
 
-    void run(const QString &sql) { PgStatement(m_conn.get(), m_news, sql).Execute(); }
+    void run(const QString &sql) { PgStatement(m_session, sql).Execute(); }
 
 private:
     OwnedConnection m_conn;
-    ChangeNews m_news;
+    PgSession m_session;
     bool m_readOnly = false;
 };
 

@@ -52,6 +52,7 @@ private slots:
     void keepsTheTableInShape();
     void announcesAnotherUsersChange();
     void renewsTheHelpersOfAnOlderSchema();
+    void keepsStatementsPrepared();
 
 private:
     std::unique_ptr<TKVTestSchool> m_school;
@@ -330,6 +331,28 @@ void TestKVServer::renewsTheHelpersOfAnOlderSchema()
     QSignalSpy changed(&table, &TKVTable::changedByAnotherUser);
     m_db.Execute("UPDATE laufbahnempfehlung SET Name = 'Adler'");
     QVERIFY(changed.wait(1000));
+}
+
+// A statement run again is parsed and planned once per connection, also
+// when it comes from a new statement object; the table's upkeep between the
+// runs does not disturb it.
+void TestKVServer::keepsStatementsPrepared()
+{
+    InsertRow(m_db, {{"ID", "a"}, {"Name", "Adler"}});
+    const QString sql = QStringLiteral("SELECT Name FROM laufbahnempfehlung WHERE ID = ?");
+    const auto kept = [this] {
+        return m_db.Value("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%WHERE ID = $1'").toInt();
+    };
+    for (int run = 0; run < 3; ++run) {
+        TKVStatement statement = m_db.Prepare(sql);
+        statement.Bind(1, QStringLiteral("a"));
+        QVERIFY(statement.Step());
+        QCOMPARE(statement.Column(0).toString(), QStringLiteral("Adler"));
+        QCOMPARE(kept(), run == 0 ? 0 : 1);
+    }
+    UpgradeTable(m_db, StudentTableSchema());
+    QCOMPARE(m_db.Value(sql, {QStringLiteral("a")}).toString(), QStringLiteral("Adler"));
+    QCOMPARE(kept(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestKVServer)
