@@ -6,6 +6,8 @@
 // inserts < 150 ms, peak memory < 100 MB.
 
 #include "KVBenchNames.h"
+#include "KVBenchPupils.h"
+#include "KVBenchTiming.h"
 #include "core/KVDate.h"
 #include "core/KVPaths.h"
 #include "core/db/KVDatabase.h"
@@ -33,20 +35,6 @@ constexpr int kPupils = 100000;
 
 QTextStream out(stdout);
 
-qint64 timed(const std::function<void()> &step)
-{
-    QElapsedTimer timer;
-    timer.start();
-    step();
-    return timer.elapsed();
-}
-
-qint64 median(std::vector<qint64> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void report(const QString &what, qint64 ms, qint64 target = 0)
 {
     out << QStringLiteral("  %1 %2 ms").arg(what, -44).arg(ms, 6);
@@ -60,46 +48,7 @@ void generate(const QString &file)
 {
     TKVDatabase db;
     db.Open(file, {.create = true});
-    TKVTableProperties properties;
-    properties.description = QStringLiteral("Deredozidivozidivevirev GS");
-    CreateTable(db, StudentTableSchema(), properties);
-
-    QRandomGenerator random(4711);
-    TKVTransaction transaction(db);
-    TKVStatement insert = db.Prepare(QStringLiteral(
-        "INSERT INTO laufbahnempfehlung (ID, M, SNR, Schuljahr, Name, Vorname, Geschlecht, Geburtsdatum, Ort, Stufe, "
-        "Klasse, Zensuren, Beurteilung, HJ_SF, EW_SF, EM_SF, AM_SF) "
-        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)"));
-    for (int i = 0; i < kPupils; ++i) {
-        const int year = 2010 + i % 15;
-        const int level = 3 + random.bounded(2);
-        const bool grade4 = level == 4;
-        QByteArray grades(320, '\0');
-        for (char &byte : grades)
-            byte = char(random.bounded(256));
-        insert.Reset();
-        insert.BindAll({
-            QUuid::createUuid().toString(QUuid::WithBraces).toUpper(),
-            random.bounded(10) == 0,
-            100000 + random.bounded(900000),
-            QStringLiteral("%1/%2").arg(year).arg(year + 1),
-            kSurnames[random.bounded(kSurnames.size())],
-            kFirstNames[random.bounded(kFirstNames.size())],
-            random.bounded(2) ? QStringLiteral("M") : QStringLiteral("W"),
-            DateFromQDate(QDate(year - 9, 1 + random.bounded(12), 1 + random.bounded(28))),
-            QString::fromUtf8("Göttingen"),
-            level,
-            QStringLiteral("%1%2").arg(level).arg(QChar('a' + random.bounded(4))),
-            grades,
-            grade4 ? QVariant(kJustification) : QVariant(),
-            grade4 ? QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]) : QVariant(),
-            grade4 ? QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]) : QVariant(),
-            grade4 ? QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]) : QVariant(),
-            grade4 && random.bounded(3) ? QVariant(kSchoolForms[random.bounded(kSchoolForms.size())]) : QVariant(),
-        });
-        insert.Execute();
-    }
-    transaction.Commit();
+    GeneratePupils(db, kPupils);
 }
 
 void measure(const QString &title, const QString &file, const QString &password)

@@ -1,4 +1,5 @@
 #include "model/Data.h"
+
 #include "model/KVRecordRules.h"
 
 #include "core/KVPaths.h"
@@ -13,6 +14,7 @@
 #include "core/db/KVTransaction.h"
 #include "model/KVAktuell.h"
 #include "model/KVDBStatus.h"
+#include "model/KVOthersChangesRefresh.h"
 #include "model/KVSampleSchool.h"
 #include "model/TZeugnis.h"
 #include "model/kvSchule.h"
@@ -529,6 +531,7 @@ void TdmData::installTableEvents()
     table.OnPostError = [this](TKVTable &t, const TKVDbError &error) { return postError(t, error); };
     table.OnEditError = [this](TKVTable &t, const TKVDbError &error) { return editError(t, error); };
     connect(&table, &TKVTable::recordCountChanged, this, [this] { updateRecordCount(); });
+    new TKVOthersChangesRefresh(table);
 }
 
 void NewStudentRecordDefaults(const TKVFieldWriter &write)

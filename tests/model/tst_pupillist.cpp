@@ -11,7 +11,6 @@
 
 #include <QSet>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -25,23 +24,34 @@ class TestPupilList : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
+    void initTestCase_data() { AddEngineRows(); }
+    void init();
+    void cleanup();
     void readsOnlyTheRowsItShows();
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<TKVTestSchool> m_school;
     TKVDatabase m_db;
 };
 
-void TestPupilList::initTestCase()
+void TestPupilList::init()
 {
-    m_db.Open(CreateSchoolFile(m_dir.path()));
+    QFETCH_GLOBAL(bool, server);
+    KV_REQUIRE_ENGINE(server);
+    m_school = std::make_unique<TKVTestSchool>(server);
+    m_school->Open(m_db);
     TKVTransaction transaction(m_db);
     for (int i = 0; i < kPupils; ++i) {
         InsertRow(m_db, {{"ID", QString::number(i)}, {"Name", QStringLiteral("Name%1").arg((i * 7919) % kPupils, 4, 10, QLatin1Char('0'))},
                          {"Schuljahr", i % 2 ? "2024/2025" : "2023/2024"}, {"Klasse", "4a"}});
     }
     transaction.Commit();
+}
+
+void TestPupilList::cleanup()
+{
+    m_db.Close();
+    m_school.reset();
 }
 
 void TestPupilList::readsOnlyTheRowsItShows()

@@ -16,6 +16,7 @@ void TKVDatabase::Open(const QString &fileName, const TKVOpenOptions &options)
     Close();
     bool oldKey = false;
     m_connection = OpenSqliteFile(fileName, options, oldKey);
+    relayChanges();
     m_readOnly = m_connection->ReadOnly();
     m_oldKey = oldKey;
     m_fileName = fileName;
@@ -25,6 +26,7 @@ void TKVDatabase::OpenServer(const TKVServerAddress &address, const QString &pas
 {
     Close();
     m_connection = OpenPostgres(address, password, options);
+    relayChanges();
     m_readOnly = m_connection->ReadOnly();
     m_fileName = QStringLiteral("postgresql://%1@%2:%3/%4?schema=%5")
                      .arg(address.user, address.host, QString::number(address.port), address.database, address.schema);
@@ -36,6 +38,29 @@ void TKVDatabase::Close()
     m_connection.reset();
     m_fileName.clear();
     m_readOnly = false;
+}
+
+int TKVDatabase::WatchChanges(std::function<void(const QString &table)> changed) const
+{
+    m_watches.emplace(++m_lastWatch, std::move(changed));
+    return m_lastWatch;
+}
+
+void TKVDatabase::EndWatch(int watch) const
+{
+    m_watches.erase(watch);
+}
+
+void TKVDatabase::relayChanges()
+{
+    m_connection->WatchChanges([this](const QString &table) {
+        // A watcher may end its watch or another's while it is told.
+        const auto watches = m_watches;
+        for (const auto &[watch, changed] : watches) {
+            if (m_watches.contains(watch))
+                changed(table);
+        }
+    });
 }
 
 TKVStatement TKVDatabase::Prepare(const QString &sql) const

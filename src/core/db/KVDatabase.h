@@ -18,6 +18,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class TKVConnection;
@@ -94,6 +96,13 @@ public:
     // How long a lock held by another connection is waited for (BusyTimeoutMs at open).
     void SetLockTimeout(int ms) const;
 
+    // Calls back, from the event loop, with each table that another
+    // connection has changed and committed: on a server school within a
+    // moment, on a file school never (its users see changes at a refresh).
+    // Holds across Close and Open; EndWatch with the number ends it.
+    int WatchChanges(std::function<void(const QString &table)> changed) const;
+    void EndWatch(int watch) const;
+
     const TKVDialect &Dialect() const;
     // The engine behind, for the table upkeep of core/db.
     TKVConnection &Engine() const { return *m_connection; }
@@ -102,7 +111,11 @@ private:
     // Ready to run: reset and bound to the parameters.
     TKVStatement &cached(const QString &sql, const QVariantList &params) const;
 
+    void relayChanges();
+
     std::unique_ptr<TKVConnection> m_connection;
+    mutable std::map<int, std::function<void(const QString &)>> m_watches;
+    mutable int m_lastWatch = 0;
     mutable QCache<QString, TKVStatement> m_statements{64}; // by SQL text
     QString m_fileName;
     bool m_readOnly = false;

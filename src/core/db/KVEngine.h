@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 class TKVDialect
@@ -23,6 +24,10 @@ public:
     virtual QString RowKeyColumn() const = 0;
     // Appended to an ORDER BY or index term: NULL sorts first on both engines.
     virtual QString NullsFirst() const = 0;
+    // Appended to the terms of a sort or lookup index: the row key, so that
+    // the rows of an order or a filter come from the index alone. Empty where
+    // every index holds it anyway.
+    virtual QString IndexRowKey() const = 0;
     // "a <op> b" is true where a and b differ, NULL included.
     virtual QString DiffersOperator() const = 0;
     // Appended to the SELECT that checks a row's version before an edit: a
@@ -63,6 +68,10 @@ public:
     virtual bool ReadOnly() const = 0;
     // How long a locked row or table is waited for before TableLocked.
     virtual void SetLockTimeout(int ms) = 0;
+    // Calls back, from the event loop, with each table that another
+    // connection has changed and committed. Only the server announces such
+    // changes; the file engine never calls.
+    virtual void WatchChanges(std::function<void(const QString &table)> changed) { (void)changed; }
 
     // --- the catalogue; names as the schema writes them ---
     virtual bool HasTable(const QString &table) = 0;

@@ -42,6 +42,7 @@ public:
     }
     QString RowKeyColumn() const override { return {}; }
     QString NullsFirst() const override { return {}; } // the engine's own order
+    QString IndexRowKey() const override { return {}; } // every index holds the rowid
     QString DiffersOperator() const override { return QStringLiteral("IS NOT"); }
     QString LockedRowCheck() const override { return {}; }
     QString BeginWriting() const override { return QStringLiteral("BEGIN IMMEDIATE"); }

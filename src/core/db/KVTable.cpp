@@ -29,7 +29,11 @@ TKVTable::TKVTable(const TKVDatabase &db, const TKVTableSchema &schema, QObject 
 {
 }
 
-TKVTable::~TKVTable() = default;
+TKVTable::~TKVTable()
+{
+    if (m_watch)
+        m_db.EndWatch(m_watch);
+}
 
 bool TKVTable::ReadOnly() const
 {
@@ -78,6 +82,10 @@ void TKVTable::Open()
         m_readStatement.reset();
         throw;
     }
+    m_watch = m_db.WatchChanges([this](const QString &table) {
+        if (table.compare(m_schema.Name(), Qt::CaseInsensitive) == 0)
+            emit changedByAnotherUser();
+    });
     emit stateChanged(m_state);
 }
 
@@ -89,6 +97,7 @@ void TKVTable::Close()
         BeforeClose(*this);
     emit rowsAboutToBeReset();
     m_state = TKVTableState::Inactive;
+    m_db.EndWatch(std::exchange(m_watch, 0));
     m_order.clear();
     m_keys.clear();
     m_cache.clear();

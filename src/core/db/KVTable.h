@@ -139,6 +139,9 @@ signals:
     void recordCountChanged(int count);
     // Browse, Edit, Insert or Inactive was entered; a new record has its defaults by then.
     void stateChanged(TKVTableState state);
+    // Another user has changed the table and committed (server schools only,
+    // TKVDatabase::WatchChanges); Refresh shows it.
+    void changedByAnotherUser();
 
 private:
     void requireActive() const;
@@ -188,4 +191,5 @@ private:
     std::vector<bool> m_filterRows; // by row number: passes the filter
     bool m_filterStale = true;
     const TKVIndexDef *m_index = nullptr;
+    int m_watch = 0; // of the database's changes while open
 };

@@ -72,10 +72,10 @@ QStringList TKVTableSchema::CreateIndexesSql(const TKVDialect &dialect) const
     QStringList terms;
     for (const TKVIndexDef &index : m_indexes) {
         if (!index.name.isEmpty())
-            terms << indexTerms(index, dialect);
+            terms << indexTerms(index, dialect) + dialect.IndexRowKey();
     }
     for (const QString &name : m_lookupFields)
-        terms << Field(FieldIndex(name)).ComparableSql();
+        terms << Field(FieldIndex(name)).ComparableSql() + dialect.IndexRowKey();
     for (const TKVIndexDef &index : m_coveringIndexes) {
         QStringList columns;
         for (const QString &name : index.fields)

@@ -14,6 +14,7 @@
 #include "core/db/KVTableMaintenance.h"
 #include "core/db/KVTransaction.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
@@ -49,6 +50,9 @@ private slots:
     void lostConnectionKeepsNothingHalfWritten();
     void asksAtEditForARecordHeldByAnother();
     void keepsTheTableInShape();
+    void announcesAnotherUsersChange();
+    void renewsTheHelpersOfAnOlderSchema();
+    void keepsStatementsPrepared();
 
 private:
     std::unique_ptr<TKVTestSchool> m_school;
@@ -266,6 +270,89 @@ void TestKVServer::keepsTheTableInShape()
     table.SetFieldValue("Name", "Neu");
     QVERIFY(table.Post());
     QCOMPARE(m_db.Value("SELECT kv_version FROM laufbahnempfehlung WHERE Name = 'Neu'").toInt(), 1);
+}
+
+// Another user's committed change reaches an open table within a second, a
+// bulk change as one piece of news; the table's own writes bring none.
+void TestKVServer::announcesAnotherUsersChange()
+{
+    InsertRow(m_db, {{"ID", "a"}, {"Name", "Adler"}});
+    TKVTable table(m_db, StudentTableSchema());
+    table.Open();
+    QSignalSpy changed(&table, &TKVTable::changedByAnotherUser);
+    QVERIFY(table.Edit());
+    table.SetFieldValue("Vorname", "Anna");
+    QVERIFY(table.Post());
+    QVERIFY(!changed.wait(300));
+
+    TKVDatabase other;
+    m_school->Open(other);
+    TKVTransaction transaction(other);
+    InsertRow(other, {{"ID", "b"}, {"Name", "Berg"}});
+    InsertRow(other, {{"ID", "c"}, {"Name", "Cramer"}});
+    QVERIFY(!changed.wait(300)); // nothing before the commit
+    transaction.Commit();
+    QVERIFY(changed.wait(1000));
+    QTest::qWait(100);
+    QCOMPARE(changed.size(), 1);
+    table.Refresh();
+    QCOMPARE(NamesInOrder(table), (QStringList{"Adler", "Berg", "Cramer"}));
+
+    other.Execute("DELETE FROM laufbahnempfehlung WHERE ID = 'c'");
+    QVERIFY(changed.wait(1000));
+    table.Close(); // a closed table hears no more
+    other.Execute("DELETE FROM laufbahnempfehlung WHERE ID = 'b'");
+    QVERIFY(!changed.wait(300));
+}
+
+// A schema of an older version gets the current helpers at the next writable
+// open: here one without the announcing trigger and with an older KVFOLD.
+void TestKVServer::renewsTheHelpersOfAnOlderSchema()
+{
+    m_db.Execute("DROP TRIGGER kv_changed ON laufbahnempfehlung");
+    m_db.Execute("DROP FUNCTION kv_helpers_version()");
+    m_db.Execute("CREATE OR REPLACE FUNCTION kvfold(text) RETURNS text LANGUAGE sql AS 'SELECT $1'");
+    TKVDatabase reader;
+    m_school->Open(reader, {.readOnly = true});
+    QVERIFY(!reader.Engine().HasTrigger(StudentTableName, "kv_changed"));
+
+    m_db.Close();
+    m_school->Open(m_db);
+    QVERIFY(m_db.Engine().HasTrigger(StudentTableName, "kv_changed"));
+    QCOMPARE(m_db.Value("SELECT kvfold('ÄRGER')").toString(), QStringLiteral("ärger"));
+    QVERIFY(HasRowVersion(m_db, StudentTableName));
+    InsertRow(m_db, {{"ID", "a"}, {"Name", "Adler"}});
+    m_db.Execute("UPDATE laufbahnempfehlung SET Name = 'Amsel'");
+    QCOMPARE(m_db.Value("SELECT kv_version FROM laufbahnempfehlung").toInt(), 1);
+
+    // The reader, open all along, hears of changes from now on.
+    TKVTable table(reader, StudentTableSchema());
+    table.Open();
+    QSignalSpy changed(&table, &TKVTable::changedByAnotherUser);
+    m_db.Execute("UPDATE laufbahnempfehlung SET Name = 'Adler'");
+    QVERIFY(changed.wait(1000));
+}
+
+// A statement run again is parsed and planned once per connection, also
+// when it comes from a new statement object; the table's upkeep between the
+// runs does not disturb it.
+void TestKVServer::keepsStatementsPrepared()
+{
+    InsertRow(m_db, {{"ID", "a"}, {"Name", "Adler"}});
+    const QString sql = QStringLiteral("SELECT Name FROM laufbahnempfehlung WHERE ID = ?");
+    const auto kept = [this] {
+        return m_db.Value("SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE '%WHERE ID = $1'").toInt();
+    };
+    for (int run = 0; run < 3; ++run) {
+        TKVStatement statement = m_db.Prepare(sql);
+        statement.Bind(1, QStringLiteral("a"));
+        QVERIFY(statement.Step());
+        QCOMPARE(statement.Column(0).toString(), QStringLiteral("Adler"));
+        QCOMPARE(kept(), run == 0 ? 0 : 1);
+    }
+    UpgradeTable(m_db, StudentTableSchema());
+    QCOMPARE(m_db.Value(sql, {QStringLiteral("a")}).toString(), QStringLiteral("Adler"));
+    QCOMPARE(kept(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestKVServer)
