@@ -102,6 +102,8 @@ void TKVTable::Close()
     m_keys.clear();
     m_cache.clear();
     m_readStatement.reset();
+    m_keyStatement.reset();
+    m_seekStatements.clear();
     m_current = TKVRecord(m_schema);
     m_original = m_buffer = TKVRecord();
     m_row = -1;
@@ -479,13 +481,16 @@ void TKVTable::placeRow(const TKVRecord &record, bool inserted)
         std::erase(m_order, record.RowId());
         std::erase(m_keys, record.RowId());
     }
-    const int position = insertPosition(m_order, record);
-    m_order.insert(m_order.begin() + position, record.RowId());
+    const std::optional<int> sought = seekPosition(record);
+    const auto placed = m_order.insert(m_order.begin() + (sought ? *sought : orderPosition(record)), record.RowId());
     int row = -1;
     if (m_filterText.isEmpty()) {
-        row = position;
+        row = int(placed - m_order.begin());
     } else if (passesFilter(record.RowId())) {
-        row = insertPosition(m_keys, record);
+        // The filter's rows keep the order's sequence: the row goes before the
+        // next row of the order that passes, found in memory.
+        const auto next = std::find_if(placed + 1, m_order.end(), [this](qint64 rowId) { return passesFilter(rowId); });
+        row = next == m_order.end() ? RecordCount() : rowOf(*next);
     }
     if (row >= 0)
         m_keys.insert(m_keys.begin() + row, record.RowId());
@@ -497,37 +502,75 @@ void TKVTable::placeRow(const TKVRecord &record, bool inserted)
         emit recordCountChanged(RecordCount());
 }
 
+// The row that follows the record, found by the engine through the index;
+// finding it in memory then costs a scan, far less than the rows a binary
+// search reads. Nothing for a key with an empty field, or when the row that
+// follows is another user's new one that the order does not hold yet.
+std::optional<int> TKVTable::seekPosition(const TKVRecord &record)
+{
+    QVariantList key;
+    for (const QString &name : m_index->fields) {
+        QVariant value = record.StorageValue(m_schema.FieldIndex(name));
+        if (value.isNull())
+            return std::nullopt;
+        key << std::move(value);
+    }
+    key << record.RowId();
+    if (m_seekStatements.empty()) {
+        for (const QString &condition : m_schema.AfterKeySql(*m_index))
+            m_seekStatements.push_back(m_db.Prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY %3 LIMIT 1")
+                                                        .arg(QuoteIdentifier(m_schema.Name()), condition,
+                                                             m_schema.OrderBySql(*m_index, m_db.Dialect()))));
+    }
+    std::optional<qint64> next;
+    for (size_t level = 0; level < m_seekStatements.size() && !next; ++level) {
+        TKVStatement &seek = m_seekStatements[level];
+        const qsizetype same = qsizetype(m_seekStatements.size() - 1 - level);
+        seek.Reset();
+        seek.BindAll(key.first(same + 1));
+        if (seek.Step())
+            next = seek.Column(0).toLongLong();
+        seek.Reset();
+    }
+    if (!next)
+        return int(m_order.size());
+    const auto found = std::find(m_order.begin(), m_order.end(), *next);
+    if (found == m_order.end())
+        return std::nullopt;
+    return int(found - m_order.begin());
+}
+
 // Most probes of the search are rows no one has shown: for them only the
 // fields of the index are read, not the whole record with its long texts.
-int TKVTable::insertPosition(const std::vector<qint64> &rows, const TKVRecord &record)
+int TKVTable::orderPosition(const TKVRecord &record)
 {
-    const QStringList &fields = m_index->fields;
-    std::optional<TKVStatement> keys;
+    std::vector<int> fields;
+    for (const QString &name : m_index->fields)
+        fields.push_back(m_schema.FieldIndex(name));
+    if (!m_keyStatement) {
+        QStringList columns;
+        for (const int field : fields)
+            columns << QuoteIdentifier(m_schema.Field(field).name);
+        m_keyStatement.emplace(m_db.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
+                                                .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(m_schema.Name()))));
+    }
+    TKVStatement &keys = *m_keyStatement;
     TKVRecord key(m_schema);
     const auto probe = [&](int row) -> const TKVRecord & {
-        const qint64 rowId = rows[size_t(row)];
+        const qint64 rowId = m_order[size_t(row)];
         if (const TKVRecord *cached = m_cache.object(rowId))
             return *cached;
-        if (!keys) {
-            QStringList columns;
-            for (const QString &name : fields)
-                columns << QuoteIdentifier(name);
-            keys.emplace(m_db.Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?1")
-                                          .arg(columns.join(QStringLiteral(", ")), QuoteIdentifier(m_schema.Name()))));
-        }
-        keys->Reset();
-        keys->Bind(1, rowId);
-        const bool found = keys->Step();
-        for (int i = 0; i < fields.size(); ++i) {
-            const int field = m_schema.FieldIndex(fields[i]);
-            key.SetValue(field, found ? m_schema.Field(field).FromStorage(keys->Column(i)) : QVariant());
-        }
-        keys->Reset();
+        keys.Reset();
+        keys.Bind(1, rowId);
+        const bool found = keys.Step();
+        for (size_t i = 0; i < fields.size(); ++i)
+            key.SetValue(fields[i], found ? m_schema.Field(fields[i]).FromStorage(keys.Column(int(i))) : QVariant());
+        keys.Reset();
         key.SetRowId(rowId);
         return key;
     };
     int low = 0;
-    int high = int(rows.size());
+    int high = int(m_order.size());
     while (low < high) {
         const int middle = low + (high - low) / 2;
         if (m_schema.Compare(*m_index, probe(middle), record) < 0)
@@ -695,6 +738,8 @@ bool TKVTable::SetIndexName(const QString &name)
     if (!checkBrowseMode())
         return true;
     m_index = index;
+    m_keyStatement.reset();
+    m_seekStatements.clear();
     m_orderStale = true;
     resetRows(m_current.RowId(), 0);
     return true;

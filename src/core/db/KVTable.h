@@ -155,7 +155,8 @@ private:
     void updateFilterRow(qint64 rowId);
     void resetRows(qint64 keepRowId, int fallbackRow);
     void placeRow(const TKVRecord &record, bool inserted);
-    int insertPosition(const std::vector<qint64> &rows, const TKVRecord &record);
+    std::optional<int> seekPosition(const TKVRecord &record);
+    int orderPosition(const TKVRecord &record);
     void setCurrent(int row);
     int rowOf(qint64 rowId) const;
     std::optional<TKVRecord> readRecord(qint64 rowId);
@@ -185,6 +186,8 @@ private:
     TKVRecord m_buffer;   // the values being edited or inserted
     QCache<qint64, TKVRecord> m_cache;
     std::optional<TKVStatement> m_readStatement;
+    std::optional<TKVStatement> m_keyStatement;  // the current index's fields of a row
+    std::vector<TKVStatement> m_seekStatements; // the row after a key in the current index
     QString m_insertSql;
     QString m_filterText;
     TKVCondition m_condition;

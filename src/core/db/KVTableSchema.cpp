@@ -15,13 +15,17 @@ TKVTableSchema::TKVTableSchema(const QString &name, std::vector<TKVFieldDef> sto
     , m_coveringIndexes(std::move(coveringIndexes))
 {
     m_fields.insert(m_fields.end(), calculated.begin(), calculated.end());
-    for (int i = 0; i < FieldCount(); ++i)
+    for (int i = 0; i < FieldCount(); ++i) {
         m_lookup.insert(m_fields[size_t(i)].name.toCaseFolded(), i);
+        m_exactLookup.insert(m_fields[size_t(i)].name, i);
+    }
 }
 
 int TKVTableSchema::FieldIndex(const QString &name) const
 {
-    return m_lookup.value(name.toCaseFolded(), -1);
+    // Most callers spell the name as declared; folding it costs an allocation.
+    const auto exact = m_exactLookup.constFind(name);
+    return exact != m_exactLookup.constEnd() ? *exact : m_lookup.value(name.toCaseFolded(), -1);
 }
 
 const TKVIndexDef *TKVTableSchema::FindIndex(const QString &name) const
@@ -55,15 +59,18 @@ static bool sortsGerman(const TKVIndexDef &index, const TKVFieldDef &field)
     return field.IsText() && !index.name.isEmpty();
 }
 
+QString TKVTableSchema::keyColumn(const TKVIndexDef &index, const QString &name) const
+{
+    const TKVFieldDef &field = Field(FieldIndex(name));
+    return QuoteIdentifier(field.name)
+           + (sortsGerman(index, field) ? QStringLiteral(" COLLATE ") + GermanCollationName : QString());
+}
+
 QString TKVTableSchema::indexTerms(const TKVIndexDef &index, const TKVDialect &dialect) const
 {
     QStringList terms;
-    for (const QString &name : index.fields) {
-        const TKVFieldDef &field = Field(FieldIndex(name));
-        const bool german = sortsGerman(index, field);
-        terms << QuoteIdentifier(field.name) + (german ? QStringLiteral(" COLLATE ") + GermanCollationName : QString())
-                     + dialect.NullsFirst();
-    }
+    for (const QString &name : index.fields)
+        terms << keyColumn(index, name) + dialect.NullsFirst();
     return terms.join(QStringLiteral(", "));
 }
 
@@ -107,6 +114,23 @@ QStringList TKVTableSchema::IndexNames() const
 QString TKVTableSchema::OrderBySql(const TKVIndexDef &index, const TKVDialect &dialect) const
 {
     return indexTerms(index, dialect) + QStringLiteral(", rowid");
+}
+
+QStringList TKVTableSchema::AfterKeySql(const TKVIndexDef &index) const
+{
+    QStringList columns;
+    for (const QString &name : index.fields)
+        columns << keyColumn(index, name);
+    columns << QStringLiteral("rowid");
+    QStringList conditions;
+    for (qsizetype same = columns.size() - 1; same >= 0; --same) {
+        QStringList terms;
+        for (qsizetype i = 0; i < same; ++i)
+            terms << columns[i] + QStringLiteral(" = ?");
+        terms << columns[same] + QStringLiteral(" > ?");
+        conditions << terms.join(QStringLiteral(" AND "));
+    }
+    return conditions;
 }
 
 // As the engine orders: NULL first, text by its collation, numbers by value.

@@ -64,6 +64,13 @@ public:
     QStringList IndexNames() const;
     // The ORDER BY terms that walk the index (ties by row number).
     QString OrderBySql(const TKVIndexDef &index, const TKVDialect &dialect) const;
+    // The rows after a key in that order, as conditions that each walk the
+    // index from one place: first the rows with the same fields and a larger
+    // row number, then those with one field less the same and the next one
+    // larger, and so on. Each binds the key (the fields' values, then the row
+    // number) up to the value it compares larger. A key with an empty field
+    // does not fit (a comparison with NULL tells nothing).
+    QStringList AfterKeySql(const TKVIndexDef &index) const;
     // The same order in C++: below 0 when left comes first.
     int Compare(const TKVIndexDef &index, const TKVRecord &left, const TKVRecord &right) const;
     // The stored columns, comma-separated, in field order.
@@ -71,6 +78,7 @@ public:
 
 private:
     QString indexTerms(const TKVIndexDef &index, const TKVDialect &dialect) const;
+    QString keyColumn(const TKVIndexDef &index, const QString &name) const;
 
     QString m_name;
     std::vector<TKVFieldDef> m_fields;
@@ -79,4 +87,5 @@ private:
     QStringList m_lookupFields;
     std::vector<TKVIndexDef> m_coveringIndexes;
     QHash<QString, int> m_lookup; // case-folded name → field number
+    QHash<QString, int> m_exactLookup; // declared name → field number
 };

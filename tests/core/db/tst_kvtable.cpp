@@ -353,14 +353,17 @@ void TestKVTable::placesWrittenRows()
             ids << m_table->Value(row, 0).toString();
         return ids;
     };
-    struct Pupil { const char *id, *name, *klasse, *geschlecht; QVariant snr; };
-    const QList<Pupil> pupils{{"f", "Müller", "4a", "W", 5}, {"g", "muller", "4a", "M", QVariant()},
-                              {"h", "", "", "", 0},          {"i", "Mueller", "4b", "W", -3},
-                              {"j", "Özil", "4c", "M", 9},   {"k", "Zander", "4a", "M", 3}};
+    // Keys equal to others' (then the row number decides), and keys with empty fields.
+    struct Pupil { const char *id, *name, *vorname, *klasse, *geschlecht; QVariant snr; };
+    const QList<Pupil> pupils{{"f", "Müller", "Tim", "4a", "M", 5}, {"g", "muller", "", "4a", "M", QVariant()},
+                              {"h", "", "", "", "", 0},             {"i", "Mueller", "Ben", "4b", "W", -3},
+                              {"j", "Özil", "Mia", "4c", "M", 9},   {"k", "Zander", "Paul", "4a", "M", 3},
+                              {"l", "Müller", "Anna", "4a", "W", 4}};
     for (const Pupil &pupil : pupils) {
         m_table->Insert();
         m_table->SetFieldValue("ID", pupil.id);
         m_table->SetFieldValue("Name", QString::fromUtf8(pupil.name));
+        m_table->SetFieldValue("Vorname", pupil.vorname);
         m_table->SetFieldValue("Klasse", pupil.klasse);
         m_table->SetFieldValue("Geschlecht", pupil.geschlecht);
         m_table->SetFieldValue("SNR", pupil.snr);
@@ -382,13 +385,13 @@ void TestKVTable::placesWrittenRows()
     QVERIFY(m_table->Delete());
 
     const QStringList written = rows();
-    QCOMPARE(written.size(), 8);
+    QCOMPARE(written.size(), 9);
     m_table->Refresh();
     QCOMPARE(written, rows());
     // The rows the filter hid were placed by the writes too.
     m_table->SetFilter(QString());
     const QStringList all = rows();
-    QCOMPARE(all.size(), 10);
+    QCOMPARE(all.size(), 11);
     m_table->Refresh();
     QCOMPARE(all, rows());
 }
