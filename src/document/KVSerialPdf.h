@@ -12,7 +12,7 @@
 
 #include "document/KVDataFieldResolver.h"
 #include "document/KVMerge.h"
-#include "document/KVPartFolder.h"
+#include "core/KVPartFolder.h"
 
 #include <QByteArray>
 #include <QList>

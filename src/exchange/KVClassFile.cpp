@@ -10,7 +10,7 @@
 #include "core/db/KVMemoryFile.h"
 #include "core/db/KVStudentTable.h"
 #include "core/db/KVTransaction.h"
-#include "document/KVPartFolder.h"
+#include "core/KVPartFolder.h"
 #include "exchange/KVExchangeError.h"
 #include "exchange/KVFileStage.h"
 #include "exchange/KVProgressRun.h"

@@ -2,6 +2,7 @@
 
 #include "core/KVGermanLanguage.h"
 #include "core/KVPaths.h"
+#include "core/KVPartFolder.h"
 #include "core/KVProg.h"
 #include "core/KVProgress.h"
 #include "core/KVPrompt.h"
@@ -16,7 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -49,10 +51,11 @@ QString writeError(const QString &reason)
 }
 
 // A server school's pupils go into the archive as its table file, in place of
-// server.ini, so that a restore brings back a file school anywhere. The file
-// is written into exportFolder; false with the error when that failed.
-bool exportServerTable(const TKVBackupRequest &request, const QString &exportFolder, QStringList &entries,
-                       QString &exported, QString &error)
+// server.ini, so that a restore brings back a file school anywhere. The file is
+// written into a part folder beside the archive (the next backup there removes
+// it when this run is killed); false with the error when that failed.
+bool exportServerTable(const TKVBackupRequest &request, std::optional<KVPartFolder> &exportFolder,
+                       QStringList &entries, QString &exported, QString &error)
 {
     const QString folder = JoinPath(request.dataFolder, request.database);
     const TKVSchoolTable table = TKVSchoolTable::Of(folder);
@@ -62,6 +65,11 @@ bool exportServerTable(const TKVBackupRequest &request, const QString &exportFol
         return QFileInfo(entry).fileName().compare(SchoolServerFile, Qt::CaseInsensitive) == 0
             || QFileInfo(entry).fileName().compare(SchoolTableFile, Qt::CaseInsensitive) == 0;
     });
+    exportFolder.emplace(request.archive);
+    if (!exportFolder->isValid()) {
+        error = writeError(exportFolder->errorString());
+        return false;
+    }
     try {
         TdmData data(KVProg());
         TKVDatabase server;
@@ -69,7 +77,7 @@ bool exportServerTable(const TKVBackupRequest &request, const QString &exportFol
             error = QStringLiteral("Kein Kennwort für den Datenbankserver angegeben.");
             return false;
         }
-        exported = JoinPath(exportFolder, SchoolTableFile);
+        exported = exportFolder->filePath(SchoolTableFile);
         TKVNoProgress quiet;
         ExportStudentTable(server, exported, quiet);
     } catch (const TKVDbError &failure) {
@@ -136,9 +144,9 @@ TKVBackupOutcome MakeBackup(const TKVBackupRequest &request, TKVProgress &progre
 {
     TKVBackupOutcome outcome;
     QStringList entries = BackupEntries(request.dataFolder, request.database);
-    QTemporaryDir exportFolder;
+    std::optional<KVPartFolder> exportFolder;
     QString exported;
-    if (!exportServerTable(request, exportFolder.path(), entries, exported, outcome.error))
+    if (!exportServerTable(request, exportFolder, entries, exported, outcome.error))
         return outcome;
     const QString exportedEntry = request.database + QLatin1Char('/') + SchoolTableFile;
     if (entries.isEmpty()) {

@@ -1,4 +1,4 @@
-#include "document/KVPartFolder.h"
+#include "core/KVPartFolder.h"
 
 #include "core/KVProcessLives.h"
 
